@@ -1,0 +1,209 @@
+#include "Application.h"
+
+#include "FormWindow.h"
+#include "Resources.h"
+#include "Text.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace shulin::win32 {
+
+namespace {
+
+// Posted to the application window when it became active: the form on screen takes over.
+constexpr UINT kActivateForm = WM_APP + 1;
+
+constexpr DWORD kStyle = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kExStyle = WS_EX_APPWINDOW;
+
+} // namespace
+
+Application::Application(HINSTANCE resources)
+    : resources_(resources)
+{
+}
+
+Application::~Application()
+{
+    if (hwnd_)
+        DestroyWindow(hwnd_);
+    if (comInitialised_)
+        CoUninitialize();
+}
+
+void Application::Initialise()
+{
+    comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    RegisterBundledFonts(resources_);
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = Proc;
+    windowClass.hInstance = resources_;
+    windowClass.hIcon = LoadIconW(resources_, L"MAINICON");
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(resources_, L"MAINICON", IMAGE_ICON,
+        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kClassName;
+    if (!RegisterClassExW(&windowClass) || !FormWindow::Register(resources_))
+        throw std::runtime_error("the window classes cannot be registered (error " + std::to_string(GetLastError()) + ")");
+
+    // One pixel, off every screen: only its taskbar entry shows.  (With no size at all, Wine
+    // would not map it, and an X desktop would show no entry.)
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN) - 10000;
+    const int y = GetSystemMetrics(SM_YVIRTUALSCREEN) - 10000;
+    hwnd_ = CreateWindowExW(kExStyle, kClassName, kTitle, kStyle, x, y, 1, 1, nullptr, nullptr, resources_, this);
+    if (!hwnd_)
+        throw std::runtime_error("the application window cannot be made (error " + std::to_string(GetLastError()) + ")");
+}
+
+std::unique_ptr<NativeWindow> Application::BuildWindow(const FormLayout& layout, FormEvents& events)
+{
+    auto form = std::make_unique<FormWindow>(*this, layout, events);
+    forms_.push_back(form.get());
+    if (!main_)
+        main_ = form.get();
+    return form;
+}
+
+void Application::Run(NativeWindow& main)
+{
+    main_ = static_cast<FormWindow*>(&main);
+    main.Show();
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // Keys in a form work as in a dialog: Space and Enter press its push button.
+        HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+        if (FormWindow::From(root) && IsDialogMessageW(root, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void Application::OpenUrl(NativeWindow& owner, std::string_view url)
+{
+    const std::wstring address = Widen(url);
+    ShellExecuteW(static_cast<FormWindow&>(owner).hwnd(), L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void Application::ReportStartupFailure(std::string_view reason)
+{
+    const std::wstring text = L"数林小径无法启动。\n\n" + Widen(reason);
+    MessageBoxW(nullptr, text.c_str(), L"数林小径", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+void Application::Exit(int code)
+{
+    if (hwnd_) {
+        DestroyWindow(hwnd_);
+        hwnd_ = nullptr;
+    }
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+void Application::CloseRequest(FormWindow& form)
+{
+    bool canClose = true;
+    form.events().CloseQuery(canClose);
+    if (!canClose)
+        return;
+    if (&form == main_)
+        PostQuitMessage(0);
+    else
+        form.Hide();
+}
+
+FormWindow* Application::FormOnScreen() const
+{
+    const auto found = std::find_if(forms_.begin(), forms_.end(), [](FormWindow* form) { return form->shown(); });
+    return found == forms_.end() ? nullptr : *found;
+}
+
+void Application::FormShownOrHidden()
+{
+    if (!hwnd_)
+        return;
+    const bool entry = FormOnScreen() != nullptr;
+    if (entry && !IsWindowVisible(hwnd_)) {
+        ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+    } else if (!entry && IsWindowVisible(hwnd_)) {
+        ShowWindow(hwnd_, SW_HIDE);
+    }
+}
+
+void Application::Forget(FormWindow& form)
+{
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), &form), forms_.end());
+    if (main_ == &form)
+        main_ = nullptr;
+}
+
+LRESULT CALLBACK Application::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<Application*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    if (auto* self = reinterpret_cast<Application*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+        return self->Handle(message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT Application::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_GETMINMAXINFO:
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{0, 0};
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hwnd_))
+            PostMessageW(hwnd_, kActivateForm, 0, 0);
+        return 0;
+    case kActivateForm:
+        if (FormWindow* form = FormOnScreen(); form && GetActiveWindow() == hwnd_)
+            SetActiveWindow(form->hwnd());
+        return 0;
+    case WM_CLOSE:
+        // Close from the taskbar entry's window menu: a close request on the main window,
+        // whichever window is on screen.
+        if (main_)
+            CloseRequest(*main_);
+        return 0;
+    case WM_QUERYENDSESSION:
+        // A drill window on screen hears of the end as a close request.
+        for (FormWindow* form : std::vector<FormWindow*>(forms_)) {
+            if (form != main_ && form->shown())
+                CloseRequest(*form);
+        }
+        return TRUE;
+    case WM_ENDSESSION:
+        if (wParam)
+            PostQuitMessage(0);
+        return 0;
+    case WM_NCDESTROY: {
+        HWND hwnd = hwnd_;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        hwnd_ = nullptr;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+} // namespace shulin::win32

@@ -1,0 +1,297 @@
+#include "Controls.h"
+
+#include "Resources.h"
+#include "Text.h"
+
+#include <commctrl.h>
+#include <oleacc.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace shulin::win32 {
+
+namespace {
+
+// The accessible name, where the layout gives one, else the caption.
+std::wstring AccessibleName(const ControlLayout& layout)
+{
+    return Widen(layout.accessibleName.empty() ? layout.caption : layout.accessibleName);
+}
+
+// Gives a window an accessible name other than its text, for screen readers that ask through
+// MSAA or UI Automation.  Where the desktop cannot, the window keeps its text as its name.
+void AnnotateName(HWND hwnd, const std::wstring& name)
+{
+    IAccPropServices* services = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+            reinterpret_cast<void**>(&services))))
+        return;
+    services->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, name.c_str());
+    services->Release();
+}
+
+} // namespace
+
+COLORREF ColourRef(Colour colour, COLORREF windowColour)
+{
+    switch (colour) {
+    case Colour::Window:
+        return windowColour;
+    case Colour::WindowText:
+        return GetSysColor(COLOR_WINDOWTEXT);
+    case Colour::InfoBk:
+        return GetSysColor(COLOR_INFOBK);
+    default: {
+        const Rgb rgb = NamedRgb(colour);
+        return RGB(rgb.red, rgb.green, rgb.blue);
+    }
+    }
+}
+
+// ---- Control -------------------------------------------------------------------------------
+
+Control::Control(const ControlLayout& layout, int row, const ControlContext& context)
+    : layout_(layout)
+    , row_(row)
+    , context_(context)
+{
+}
+
+std::unique_ptr<Control> Control::Make(const ControlLayout& layout, int row, const ControlContext& context)
+{
+    switch (layout.kind) {
+    case ControlKind::Label:
+        return std::make_unique<Label>(layout, row, context);
+    case ControlKind::Picture:
+        return std::make_unique<Picture>(layout, row, context);
+    case ControlKind::Button:
+        return std::make_unique<Button>(layout, row, context);
+    }
+    throw std::runtime_error("unknown kind of control " + std::string(layout.name));
+}
+
+void Control::CreateChild(const wchar_t* windowClass, const std::wstring& text, DWORD style, int width, int height)
+{
+    style |= WS_CHILD | WS_CLIPSIBLINGS | (layout_.visible ? WS_VISIBLE : 0);
+    hwnd_ = CreateWindowExW(0, windowClass, text.c_str(), style, layout_.bounds.left, layout_.bounds.top, width,
+        height, context_.parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(row_))), context_.instance,
+        nullptr);
+    if (!hwnd_)
+        throw std::runtime_error("the control " + std::string(layout_.name) + " cannot be made");
+    SetWindowSubclass(hwnd_, Proc, 0, reinterpret_cast<DWORD_PTR>(this));
+    // Later rows lie above earlier ones.
+    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Control::SetVisible(bool visible)
+{
+    ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+bool Control::Handle(UINT message, WPARAM, LPARAM lParam, LRESULT& result)
+{
+    if (message == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT) {
+        const bool hand = layout_.pointer == Pointer::Hand || context_.windowHand;
+        SetCursor(LoadCursorW(nullptr, hand ? IDC_HAND : IDC_ARROW));
+        result = TRUE;
+        return true;
+    }
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(hwnd_, Proc, 0);
+    return false;
+}
+
+LRESULT CALLBACK Control::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+{
+    LRESULT result = 0;
+    if (reinterpret_cast<Control*>(self)->Handle(message, wParam, lParam, result))
+        return result;
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// ---- Label ---------------------------------------------------------------------------------
+
+Label::Label(const ControlLayout& layout, int row, const ControlContext& context)
+    : Control(layout, row, context)
+    , text_(Widen(layout.caption))
+    , font_(layout.font, text_)
+{
+}
+
+void Label::Create()
+{
+    int width = layout_.bounds.width;
+    int height = layout_.bounds.height;
+    if (layout_.autoSize) {
+        const SIZE size = TextExtent(font_.handle(), text_);
+        width = size.cx;
+        height = size.cy;
+    }
+    CreateChild(L"STATIC", AccessibleName(layout_), SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, width, height);
+}
+
+void Label::SetText(std::string_view text)
+{
+    text_ = Widen(text);
+    font_.For(text_);
+    if (layout_.accessibleName.empty())
+        SetWindowTextW(hwnd_, text_.c_str());
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void Label::Paint(HDC dc)
+{
+    RECT rect;
+    GetClientRect(hwnd_, &rect);
+    // Drawn off screen first, so that a changing text does not flicker.
+    HDC buffer = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, rect.right, rect.bottom);
+    HGDIOBJ oldBitmap = SelectObject(buffer, bitmap);
+
+    SetDCBrushColor(buffer, ColourRef(layout_.background, context_.windowColour));
+    FillRect(buffer, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    HGDIOBJ oldFont = SelectObject(buffer, font_.handle());
+    SetBkMode(buffer, TRANSPARENT);
+    SetTextColor(buffer, ColourRef(layout_.font.colour, context_.windowColour));
+    SetTextAlign(buffer, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    TextOutW(buffer, 0, 0, text_.data(), static_cast<int>(text_.size()));
+    SelectObject(buffer, oldFont);
+
+    BitBlt(dc, 0, 0, rect.right, rect.bottom, buffer, 0, 0, SRCCOPY);
+    SelectObject(buffer, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(buffer);
+}
+
+bool Label::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(hwnd_, &paint);
+        Paint(dc);
+        EndPaint(hwnd_, &paint);
+        return true;
+    }
+    case WM_PRINTCLIENT:
+        Paint(reinterpret_cast<HDC>(wParam));
+        return true;
+    case WM_ERASEBKGND:
+        result = 1;
+        return true;
+    case WM_NCHITTEST:
+        result = HTCLIENT;
+        return true;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (layout_.onClick) {
+            pressed_ = true;
+            SetCapture(hwnd_);
+        }
+        return true;
+    case WM_LBUTTONUP:
+        if (pressed_) {
+            pressed_ = false;
+            ReleaseCapture();
+            RECT rect;
+            GetClientRect(hwnd_, &rect);
+            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            if (PtInRect(&rect, at))
+                context_.events->Click(row_); // may hide the window; nothing of this runs after
+        }
+        return true;
+    case WM_CAPTURECHANGED:
+        pressed_ = false;
+        return true;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+        return true;
+    default:
+        return Control::Handle(message, wParam, lParam, result);
+    }
+}
+
+// ---- Picture -------------------------------------------------------------------------------
+
+Picture::~Picture()
+{
+    if (bitmap_)
+        DeleteObject(bitmap_);
+}
+
+void Picture::Create()
+{
+    const std::wstring name = ResourceName(layout_.picture);
+    bitmap_ = static_cast<HBITMAP>(LoadImageW(context_.instance, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (!bitmap_)
+        throw std::runtime_error("the picture " + std::string(layout_.picture) + " cannot be loaded");
+    BITMAP info{};
+    GetObjectW(bitmap_, sizeof info, &info);
+    CreateChild(L"STATIC", AccessibleName(layout_), SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, info.bmWidth,
+        info.bmHeight);
+}
+
+void Picture::Paint(HDC dc)
+{
+    BITMAP info{};
+    GetObjectW(bitmap_, sizeof info, &info);
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, bitmap_);
+    BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+bool Picture::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(hwnd_, &paint);
+        Paint(dc);
+        EndPaint(hwnd_, &paint);
+        return true;
+    }
+    case WM_PRINTCLIENT:
+        Paint(reinterpret_cast<HDC>(wParam));
+        return true;
+    case WM_ERASEBKGND:
+        result = 1;
+        return true;
+    case WM_NCHITTEST:
+        result = HTCLIENT;
+        return true;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+        return true;
+    default:
+        return Control::Handle(message, wParam, lParam, result);
+    }
+}
+
+// ---- Button --------------------------------------------------------------------------------
+
+Button::Button(const ControlLayout& layout, int row, const ControlContext& context)
+    : Control(layout, row, context)
+    , font_(layout.font, Widen(layout.caption))
+{
+}
+
+void Button::Create()
+{
+    CreateChild(L"BUTTON", Widen(layout_.caption), BS_PUSHBUTTON | WS_TABSTOP, layout_.bounds.width,
+        layout_.bounds.height);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.handle()), FALSE);
+    if (!layout_.accessibleName.empty())
+        AnnotateName(hwnd_, Widen(layout_.accessibleName));
+}
+
+} // namespace shulin::win32

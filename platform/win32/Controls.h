@@ -1,0 +1,128 @@
+#pragma once
+
+#include "Fonts.h"
+#include "Layout.h"
+#include "Toolkit.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <windows.h>
+
+namespace shulin::win32 {
+
+// What a control takes from its window.
+struct ControlContext {
+    HINSTANCE instance = nullptr;
+    HWND parent = nullptr;
+    COLORREF windowColour = 0;  // the window's background, for Colour::Window
+    bool windowHand = false;    // the hand over the whole client area
+    FormEvents* events = nullptr;
+};
+
+// The colour that colour names in a window whose background is windowColour.
+COLORREF ColourRef(Colour colour, COLORREF windowColour);
+
+// The child window of one layout row.  Its window is a child of the form's and goes with it;
+// the object handles the messages that the control handles itself.
+class Control {
+public:
+    // The control's id among its window's children.
+    static int IdOf(int row) { return 100 + row; }
+
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    // Makes the child window from the row's settings, hidden or shown as the row says.
+    // Throws std::runtime_error when it cannot be made.
+    virtual void Create() = 0;
+
+    // Sets the text; labels only, others ignore it.
+    virtual void SetText(std::string_view) {}
+
+    void SetVisible(bool visible);
+
+    HWND hwnd() const { return hwnd_; }
+    const ControlLayout& layout() const { return layout_; }
+    int row() const { return row_; }
+
+    // The control of a row.
+    static std::unique_ptr<Control> Make(const ControlLayout& layout, int row, const ControlContext& context);
+
+protected:
+    Control(const ControlLayout& layout, int row, const ControlContext& context);
+
+    // Makes the child window of class windowClass and routes its messages to Handle.
+    void CreateChild(const wchar_t* windowClass, const std::wstring& text, DWORD style, int width, int height);
+
+    // Handles a message of the control; returns false to leave it to the window class.
+    virtual bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    const ControlLayout& layout_;
+    const int row_;
+    const ControlContext context_;
+    HWND hwnd_ = nullptr;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
+};
+
+// A label: one line of text from the top-left corner on an opaque background, cut at its edge;
+// with autoSize, as large as its caption in its font.  A press and release of the left button
+// inside it is a click, where the row has a handler.
+class Label : public Control {
+public:
+    Label(const ControlLayout& layout, int row, const ControlContext& context);
+
+    void Create() override;
+    void SetText(std::string_view text) override;
+
+    HFONT font() const { return font_.handle(); }
+
+protected:
+    bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    void Paint(HDC dc);
+
+    std::wstring text_;
+    ControlFont font_;
+    bool pressed_ = false;
+};
+
+// A picture: a bitmap of the program's resources at its natural size.
+class Picture : public Control {
+public:
+    Picture(const ControlLayout& layout, int row, const ControlContext& context)
+        : Control(layout, row, context)
+    {
+    }
+    ~Picture() override;
+
+    void Create() override;
+
+protected:
+    bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    void Paint(HDC dc);
+
+    HBITMAP bitmap_ = nullptr;
+};
+
+// The platform's push button; its presses reach the window as BN_CLICKED.
+class Button : public Control {
+public:
+    Button(const ControlLayout& layout, int row, const ControlContext& context);
+
+    void Create() override;
+
+    HFONT font() const { return font_.handle(); }
+
+private:
+    ControlFont font_;
+};
+
+} // namespace shulin::win32

@@ -1,0 +1,137 @@
+#include "Fonts.h"
+
+#include "Text.h"
+
+#include <cwchar>
+#include <stdexcept>
+#include <vector>
+
+namespace shulin::win32 {
+
+namespace {
+
+// A memory DC with a font selected, for measuring; puts the old font back at the end.
+class MeasuringDc {
+public:
+    explicit MeasuringDc(HFONT font)
+        : dc_(CreateCompatibleDC(nullptr))
+        , old_(SelectObject(dc_, font))
+    {
+    }
+    ~MeasuringDc()
+    {
+        SelectObject(dc_, old_);
+        DeleteDC(dc_);
+    }
+    MeasuringDc(const MeasuringDc&) = delete;
+    MeasuringDc& operator=(const MeasuringDc&) = delete;
+
+    HDC get() const { return dc_; }
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+HFONT MakeFont(const std::wstring& face, const FontSpec& spec, BYTE charset)
+{
+    LOGFONTW font{};
+    font.lfHeight = spec.height;
+    font.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
+    font.lfItalic = spec.italic ? TRUE : FALSE;
+    font.lfCharSet = charset;
+    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    font.lfQuality = DEFAULT_QUALITY;
+    font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    wcsncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+    return CreateFontIndirectW(&font);
+}
+
+// Whether GDI took face itself for font, rather than another face in its place.
+bool IsFace(HFONT font, const std::wstring& face)
+{
+    return font && _wcsicmp(FaceOf(font).c_str(), face.c_str()) == 0;
+}
+
+// Whether font has a glyph for every character of text.
+bool HasGlyphs(HFONT font, std::wstring_view text)
+{
+    if (text.empty())
+        return true;
+    MeasuringDc dc(font);
+    std::vector<WORD> glyphs(text.size());
+    const DWORD done = GetGlyphIndicesW(dc.get(), text.data(), static_cast<int>(text.size()), glyphs.data(),
+        GGI_MARK_NONEXISTING_GLYPHS);
+    if (done == GDI_ERROR)
+        return false;
+    for (WORD glyph : glyphs) {
+        if (glyph == 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ControlFont::ControlFont(const FontSpec& spec, std::wstring_view text)
+    : spec_(spec)
+{
+    const std::wstring face = Widen(spec.face);
+    layoutFace_ = MakeFont(face, spec, static_cast<BYTE>(spec.charset));
+    if (!IsFace(layoutFace_, face)) {
+        DeleteObject(layoutFace_);
+        layoutFace_ = nullptr;
+    }
+    For(text);
+}
+
+ControlFont::~ControlFont()
+{
+    if (layoutFace_)
+        DeleteObject(layoutFace_);
+    if (bundled_)
+        DeleteObject(bundled_);
+}
+
+HFONT ControlFont::For(std::wstring_view text)
+{
+    if (bundled_ || (layoutFace_ && HasGlyphs(layoutFace_, text)))
+        return handle();
+
+    // The bundled faces declare the character sets they cover; where the layout's is not among
+    // them GDI would take another face, so the font then asks for none in particular.
+    const std::wstring family = Widen(BundledStandIn(spec_.face).family);
+    bundled_ = MakeFont(family, spec_, static_cast<BYTE>(spec_.charset));
+    if (!IsFace(bundled_, family)) {
+        DeleteObject(bundled_);
+        bundled_ = MakeFont(family, spec_, DEFAULT_CHARSET);
+    }
+    if (!bundled_)
+        throw std::runtime_error("no font for the face " + std::string(spec_.face));
+    return bundled_;
+}
+
+SIZE TextExtent(HFONT font, std::wstring_view text)
+{
+    MeasuringDc dc(font);
+    SIZE size{};
+    if (text.empty()) {
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc.get(), &metrics);
+        size.cy = metrics.tmHeight;
+    } else {
+        GetTextExtentPoint32W(dc.get(), text.data(), static_cast<int>(text.size()), &size);
+    }
+    return size;
+}
+
+std::wstring FaceOf(HFONT font)
+{
+    MeasuringDc dc(font);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc.get(), LF_FACESIZE, face);
+    return face;
+}
+
+} // namespace shulin::win32

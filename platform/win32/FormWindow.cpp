@@ -1,0 +1,205 @@
+#include "FormWindow.h"
+
+#include "Application.h"
+#include "Text.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace shulin::win32 {
+
+namespace {
+
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
+
+UINT_PTR TimerId(int row)
+{
+    return static_cast<UINT_PTR>(row) + 1;
+}
+
+} // namespace
+
+bool FormWindow::Register(HINSTANCE instance)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = Proc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kClassName;
+    return RegisterClassExW(&windowClass) != 0;
+}
+
+FormWindow::FormWindow(Application& application, const FormLayout& layout, FormEvents& events)
+    : application_(application)
+    , layout_(layout)
+    , events_(events)
+    , colour_(ColourRef(layout.color, 0))
+    , brush_(CreateSolidBrush(colour_))
+{
+    RECT frame{0, 0, layout.clientWidth, layout.clientHeight};
+    AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+    const std::wstring caption = Widen(layout.caption);
+    const HINSTANCE instance = application.resources();
+    hwnd_ = CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, layout.left, layout.top,
+        frame.right - frame.left, frame.bottom - frame.top, application.hwnd(), nullptr, instance, this);
+    if (!hwnd_) {
+        DeleteObject(brush_);
+        throw std::runtime_error("the window cannot be made (error " + std::to_string(GetLastError()) + ")");
+    }
+
+    try {
+        const ControlContext context{instance, hwnd_, colour_, layout.cursor == Pointer::Hand, &events};
+        int row = 0;
+        for (const ControlLayout& control : layout.controls) {
+            controls_.push_back(Control::Make(control, row++, context));
+            controls_.back()->Create();
+        }
+        row = 0;
+        for (const TimerLayout& timer : layout.timers) {
+            if (!SetTimer(hwnd_, TimerId(row++), static_cast<UINT>(timer.interval), nullptr))
+                throw std::runtime_error("no timer left for " + std::string(timer.name));
+        }
+    } catch (...) {
+        DestroyWindow(hwnd_);
+        DeleteObject(brush_);
+        throw;
+    }
+}
+
+FormWindow::~FormWindow()
+{
+    application_.Forget(*this);
+    for (std::size_t row = 0; row < layout_.timers.size(); ++row)
+        KillTimer(hwnd_, TimerId(static_cast<int>(row)));
+    DestroyWindow(hwnd_);
+    DeleteObject(brush_);
+}
+
+FormWindow* FormWindow::From(HWND hwnd)
+{
+    wchar_t name[32] = {};
+    if (!hwnd || !GetClassNameW(hwnd, name, 32) || std::wstring_view(name) != kClassName)
+        return nullptr;
+    return reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+void FormWindow::Show()
+{
+    shown_ = true;
+    application_.FormShownOrHidden();
+    ShowWindow(hwnd_, SW_SHOW);
+    SetForegroundWindow(hwnd_);
+    if (HWND first = FirstTabStop())
+        SetFocus(first);
+}
+
+void FormWindow::Hide()
+{
+    shown_ = false;
+    ShowWindow(hwnd_, SW_HIDE);
+    application_.FormShownOrHidden();
+}
+
+void FormWindow::SetText(int control, std::string_view text)
+{
+    controls_.at(static_cast<std::size_t>(control))->SetText(text);
+}
+
+void FormWindow::SetVisible(int control, bool visible)
+{
+    controls_.at(static_cast<std::size_t>(control))->SetVisible(visible);
+}
+
+HWND FormWindow::FirstTabStop() const
+{
+    for (const auto& control : controls_) {
+        if (GetWindowLongW(control->hwnd(), GWL_STYLE) & WS_TABSTOP)
+            return control->hwnd();
+    }
+    return nullptr;
+}
+
+const Control* FormWindow::ButtonOf(HWND hwnd) const
+{
+    for (const auto& control : controls_) {
+        if (control->hwnd() == hwnd && control->layout().kind == ControlKind::Button)
+            return control.get();
+    }
+    return nullptr;
+}
+
+LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    if (auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+        return self->Handle(message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND: {
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, brush_);
+        return 1;
+    }
+    case WM_CTLCOLORBTN:
+        return reinterpret_cast<LRESULT>(brush_);
+    case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(wParam) == hwnd_ && LOWORD(lParam) == HTCLIENT) {
+            SetCursor(LoadCursorW(nullptr, layout_.cursor == Pointer::Hand ? IDC_HAND : IDC_ARROW));
+            return TRUE;
+        }
+        break;
+    case WM_ACTIVATE:
+        // The keyboard focus goes back to the button whenever the window becomes active.
+        if (LOWORD(wParam) != WA_INACTIVE) {
+            if (HWND first = FirstTabStop()) {
+                SetFocus(first);
+                return 0;
+            }
+        }
+        break;
+    case DM_GETDEFID:
+        // Enter presses the push button, as in a dialog.
+        for (const auto& control : controls_) {
+            if (control->layout().kind == ControlKind::Button)
+                return MAKELRESULT(Control::IdOf(control->row()), DC_HASDEFID);
+        }
+        return 0;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED) {
+            if (const Control* button = ButtonOf(reinterpret_cast<HWND>(lParam)))
+                events_.Click(button->row());
+            return 0;
+        }
+        break;
+    case WM_TIMER:
+        if (wParam >= 1 && wParam <= layout_.timers.size()) {
+            events_.Tick(static_cast<int>(wParam) - 1);
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        application_.CloseRequest(*this);
+        return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE; // the application window answers for the program
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+} // namespace shulin::win32

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Controls.h"
+#include "Layout.h"
+#include "Toolkit.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include <windows.h>
+
+namespace shulin::win32 {
+
+class Application;
+
+// A window of the program: a fixed-size tool window with a close box only, owned by the
+// application window, so that it has no taskbar entry of its own.  Its frame's top-left corner
+// lies at the layout's place and its client area has the layout's size.  Clicks, button presses,
+// timer ticks and close requests go to its events.
+class FormWindow final : public NativeWindow {
+public:
+    // The window class of every form.
+    static constexpr const wchar_t* kClassName = L"ShulinForm";
+
+    // Builds the window, hidden, with every control and timer of layout.  Throws
+    // std::runtime_error when the window, a control or a timer cannot be made.
+    FormWindow(Application& application, const FormLayout& layout, FormEvents& events);
+    ~FormWindow() override;
+
+    FormWindow(const FormWindow&) = delete;
+    FormWindow& operator=(const FormWindow&) = delete;
+
+    void Show() override;
+    void Hide() override;
+    void SetText(int control, std::string_view text) override;
+    void SetVisible(int control, bool visible) override;
+
+    // Whether the program has the window on screen: shown and not hidden since, whatever the
+    // desktop did to it (a minimised application takes its windows off screen for a while).
+    bool shown() const { return shown_; }
+    HWND hwnd() const { return hwnd_; }
+    const FormLayout& layout() const { return layout_; }
+    FormEvents& events() const { return events_; }
+
+    // The form of a window handle; null for any other window.
+    static FormWindow* From(HWND hwnd);
+
+    // Registers the window class.  Call once.
+    static bool Register(HINSTANCE instance);
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // The control that takes the keyboard focus first; null if none does.
+    HWND FirstTabStop() const;
+    const Control* ButtonOf(HWND hwnd) const;
+
+    Application& application_;
+    const FormLayout& layout_;
+    FormEvents& events_;
+    HWND hwnd_ = nullptr;
+    COLORREF colour_ = 0;
+    HBRUSH brush_ = nullptr;
+    std::vector<std::unique_ptr<Control>> controls_;
+    bool shown_ = false;
+};
+
+} // namespace shulin::win32
