@@ -59,11 +59,10 @@ void Application::Initialise()
     if (!RegisterClassExW(&windowClass) || !FormWindow::Register(resources_))
         throw std::runtime_error("the window classes cannot be registered (error " + std::to_string(GetLastError()) + ")");
 
-    // One pixel, off every screen: only its taskbar entry shows.  (With no size at all, Wine
-    // would not map it, and an X desktop would show no entry.)
+    // No size, off every screen: only its taskbar entry shows.
     const int x = GetSystemMetrics(SM_XVIRTUALSCREEN) - 10000;
     const int y = GetSystemMetrics(SM_YVIRTUALSCREEN) - 10000;
-    hwnd_ = CreateWindowExW(kExStyle, kClassName, kTitle, kStyle, x, y, 1, 1, nullptr, nullptr, resources_, this);
+    hwnd_ = CreateWindowExW(kExStyle, kClassName, kTitle, kStyle, x, y, 0, 0, nullptr, nullptr, resources_, this);
     if (!hwnd_)
         throw std::runtime_error("the application window cannot be made (error " + std::to_string(GetLastError()) + ")");
 }
@@ -82,14 +81,17 @@ void Application::Run(NativeWindow& main)
     main_ = static_cast<FormWindow*>(&main);
     main.Show();
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        // Keys in a form work as in a dialog: Space and Enter press its push button.
-        HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-        if (FormWindow::From(root) && IsDialogMessageW(root, &message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        Dispatch(message);
+}
+
+void Application::Dispatch(MSG& message)
+{
+    HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (FormWindow::From(root) && IsDialogMessageW(root, &message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
 }
 
 void Application::OpenUrl(NativeWindow& owner, std::string_view url)

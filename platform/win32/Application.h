@@ -35,6 +35,10 @@ public:
     void ReportStartupFailure(std::string_view reason) override;
     [[noreturn]] void Exit(int code) override;
 
+    // Hands one message of the loop out: keys in a form work as in a dialog (Space and Enter
+    // press its push button), everything else goes to its window.
+    static void Dispatch(MSG& message);
+
     // The application window.
     HWND hwnd() const { return hwnd_; }
     HINSTANCE resources() const { return resources_; }

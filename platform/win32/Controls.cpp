@@ -1,10 +1,10 @@
 #include "Controls.h"
 
+#include "Accessible.h"
 #include "Resources.h"
 #include "Text.h"
 
 #include <commctrl.h>
-#include <oleacc.h>
 
 #include <stdexcept>
 #include <string>
@@ -17,18 +17,6 @@ namespace {
 std::wstring AccessibleName(const ControlLayout& layout)
 {
     return Widen(layout.accessibleName.empty() ? layout.caption : layout.accessibleName);
-}
-
-// Gives a window an accessible name other than its text, for screen readers that ask through
-// MSAA or UI Automation.  Where the desktop cannot, the window keeps its text as its name.
-void AnnotateName(HWND hwnd, const std::wstring& name)
-{
-    IAccPropServices* services = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-            reinterpret_cast<void**>(&services))))
-        return;
-    services->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, name.c_str());
-    services->Release();
 }
 
 } // namespace
@@ -180,6 +168,9 @@ bool Label::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
     case WM_ERASEBKGND:
         result = 1;
         return true;
+    case WM_GETFONT:
+        result = reinterpret_cast<LRESULT>(font_.handle());
+        return true;
     case WM_NCHITTEST:
         result = HTCLIENT;
         return true;
@@ -290,8 +281,18 @@ void Button::Create()
     CreateChild(L"BUTTON", Widen(layout_.caption), BS_PUSHBUTTON | WS_TABSTOP, layout_.bounds.width,
         layout_.bounds.height);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.handle()), FALSE);
-    if (!layout_.accessibleName.empty())
-        AnnotateName(hwnd_, Widen(layout_.accessibleName));
+}
+
+bool Button::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    // The button shows its caption; screen readers hear the layout's name for it.
+    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)
+        && !layout_.accessibleName.empty()) {
+        result = NamedAccessibleObject(hwnd_, wParam, Widen(layout_.accessibleName));
+        if (result)
+            return true;
+    }
+    return Control::Handle(message, wParam, lParam, result);
 }
 
 } // namespace shulin::win32

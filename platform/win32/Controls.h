@@ -121,6 +121,9 @@ public:
 
     HFONT font() const { return font_.handle(); }
 
+protected:
+    bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
 private:
     ControlFont font_;
 };

@@ -1,0 +1,119 @@
+#include "WindowsFixture.h"
+
+#include "Controls.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+#include <algorithm>
+
+namespace shulin::win32::testing {
+
+Application& TheApplication()
+{
+    static Application* application = [] {
+        auto* made = new Application(GetModuleHandleW(nullptr));
+        made->Initialise();
+        return made;
+    }();
+    return *application;
+}
+
+void Pump(int milliseconds)
+{
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+    do {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message != WM_QUIT)
+                Application::Dispatch(message);
+        }
+        Sleep(5);
+    } while (GetTickCount64() < end);
+}
+
+Pixels::Pixels(HWND hwnd)
+{
+    RECT client;
+    GetClientRect(hwnd, &client);
+    width_ = client.right;
+    height_ = client.bottom;
+    HDC window = GetDC(hwnd);
+    HDC memory = CreateCompatibleDC(window);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width_;
+    info.bmiHeader.biHeight = -height_;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width_, height_, window, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* bgra = static_cast<const unsigned char*>(bits);
+    pixels_.resize(static_cast<std::size_t>(width_ * height_));
+    for (std::size_t i = 0; i < pixels_.size(); ++i)
+        pixels_[i] = RGB(bgra[4 * i + 2], bgra[4 * i + 1], bgra[4 * i]);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(hwnd, window);
+}
+
+COLORREF Pixels::at(int x, int y) const
+{
+    return pixels_.at(static_cast<std::size_t>(y * width_ + x));
+}
+
+int Pixels::count(RECT area, COLORREF colour) const
+{
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x)
+            n += at(x, y) == colour;
+    }
+    return n;
+}
+
+bool Pixels::only(RECT area, std::vector<COLORREF> colours) const
+{
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            if (std::find(colours.begin(), colours.end(), at(x, y)) == colours.end())
+                return false;
+        }
+    }
+    return true;
+}
+
+RECT ClientRect(HWND control)
+{
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+const FormLayout* const WindowsTest::kLayouts[3] = {&TForm1::kLayout, &TForm2::kLayout, &TForm3::kLayout};
+
+void WindowsTest::SetUp()
+{
+    Application& application = TheApplication();
+    for (int i = 0; i < 3; ++i)
+        forms[i] = application.BuildWindow(*kLayouts[i], events[i]);
+}
+
+void WindowsTest::TearDown()
+{
+    for (int i = 2; i >= 0; --i)
+        forms[i].reset();
+    Pump(10);
+}
+
+HWND WindowsTest::ControlOf(int form, int row) const
+{
+    return GetDlgItem(Form(form).hwnd(), Control::IdOf(row));
+}
+
+} // namespace shulin::win32::testing

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs a command in an X server of its own (Xvfb), with openbox as the window manager when
+# --wm is given, and ends both afterwards.  The command's exit code is the script's.
+#   with_display.sh [--wm] COMMAND [ARGUMENTS...]
+set -euo pipefail
+
+wm=
+[ "${1:-}" = --wm ] && { wm=1; shift; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/shulin-display.XXXXXX")
+xvfb_pid= wm_pid=
+finish() {
+    [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap finish EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "with_display: Xvfb ended: $(tail -3 "$work/xvfb.log")" >&2; exit 1; }
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "with_display: Xvfb reported no display" >&2; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
+
+if [ -n "$wm" ]; then
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    sleep 0.5
+fi
+
+status=0
+"$@" || status=$?
+exit $status
