@@ -16,7 +16,7 @@ class FormWindow;
 // taskbar entry, titled "shulin" with the icon MAINICON, and owns every form; the entry is there
 // while a form is on screen.  Minimising and restoring the entry take the form on screen off and
 // back; Close in its window menu is a close request on the main window.
-class Application final : public Toolkit {
+class Application : public Toolkit {
 public:
     static constexpr const wchar_t* kClassName = L"ShulinApplication";
     static constexpr const wchar_t* kTitle = L"shulin";
