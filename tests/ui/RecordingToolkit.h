@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Toolkit.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A toolkit without a screen, for the windows' tests: it keeps what each window would show,
+// writes what the program asks of it into one ordered log, and lets a test act as the pupil
+// and the desktop by delivering events to the windows.
+namespace shulin {
+
+// What Exit throws, so that a program that ends from inside a handler unwinds to the test.
+// Not a std::exception: nothing in the program may catch it.
+struct ProgramEnded {
+    int code;
+};
+
+// One window as the toolkit built it.  Kept after the window is destroyed.
+struct RecordedWindow {
+    const FormLayout* layout = nullptr;
+    FormEvents* events = nullptr; // null once destroyed
+    bool onScreen = false;
+    std::vector<std::string> texts;   // per control, from the layout's captions on
+    std::vector<bool> visible;        // per control, from the layout on
+
+    std::string_view name() const { return layout->name; }
+    bool destroyed() const { return events == nullptr; }
+    // The row of control; throws std::out_of_range when the layout has none of that name.
+    int Row(std::string_view control) const;
+    const std::string& Text(std::string_view control) const { return texts[static_cast<std::size_t>(Row(control))]; }
+    bool Visible(std::string_view control) const { return visible[static_cast<std::size_t>(Row(control))]; }
+};
+
+class RecordingToolkit final : public Toolkit {
+public:
+    // The log, in the order things happened:
+    //   "initialise", "build Form1", "cannot build Form3", "show Form2", "hide Form1" (only
+    //   when the window comes on or goes off screen), "close Form2" (a close request
+    //   delivered), "destroy Form3", "open <address> owned by Form1", "report <reason>",
+    //   "exit 0".  Tests may add lines of their own.
+    std::vector<std::string> log;
+
+    // Switches for a start that fails: Initialise throws with this reason when it is set, and
+    // BuildWindow throws "its layout is broken" for the window of this name.
+    std::string initialiseFailure;
+    std::string unbuildableWindow;
+
+    // Called as BuildWindow returns a window, before the window's FormCreate runs.
+    std::function<void(const RecordedWindow&)> onBuilt;
+
+    // What the pupil and the desktop do while Run's loop runs, one action after the other.
+    // The loop stops when the main window closes; if the script runs out first, the loop
+    // delivers a close request to the main window, as the user closing it would.
+    std::vector<std::function<void()>> script;
+
+    // Starts the loop as Run does, for a test that then delivers events itself: shows main.
+    void StartLoop(NativeWindow& main);
+
+    // The latest window built under name; throws std::out_of_range when there is none.
+    RecordedWindow& Window(std::string_view name);
+    const RecordedWindow& Window(std::string_view name) const;
+
+    // Delivering events, as the loop does.  Each throws std::logic_error when the loop is not
+    // running or the window is not there (never built, or destroyed).
+    void Click(std::string_view window, std::string_view control);
+    void Tick(std::string_view window, std::string_view timer);
+    // A close request: the window's close query, then, if it lets the window close, the window
+    // goes off screen and, for the main window, the loop stops.
+    void Close(std::string_view window);
+
+    // Everything a pupil could see of the live windows: "Form2" -> "on screen" or "hidden";
+    // "Form2.Label20" -> its text; "Form2.Image1 visible" -> "yes" or "no".
+    std::map<std::string, std::string> Screen() const;
+
+    // Toolkit
+    void Initialise() override;
+    std::unique_ptr<NativeWindow> BuildWindow(const FormLayout& layout, FormEvents& events) override;
+    void Run(NativeWindow& main) override;
+    void OpenUrl(NativeWindow& owner, std::string_view url) override;
+    void ReportStartupFailure(std::string_view reason) override;
+    [[noreturn]] void Exit(int code) override;
+
+private:
+    class RecordingWindow;
+
+    RecordedWindow& Live(std::string_view name);
+
+    std::deque<RecordedWindow> windows_; // stable addresses
+    RecordedWindow* main_ = nullptr;
+    bool looping_ = false;
+};
+
+// The keys whose values differ between two screens, as "key: before -> after", in key order;
+// a key missing on one side reads "(none)".
+std::vector<std::string> Changes(const std::map<std::string, std::string>& before,
+    const std::map<std::string, std::string>& after);
+
+} // namespace shulin
