@@ -4,11 +4,17 @@
 # start without a display. It sees the program only as a person does: through the pixels on
 # screen and what the window manager knows of the windows.
 #
-#   pupil_run.sh PROGRAM [--work DIR] [--shots DIR]
+#   pupil_run.sh PROGRAM [--work DIR] [--shots DIR] [--wine WINE-RUN PREFIX]
 #
 # --work DIR   where the screenshots and logs go (default: a new temporary folder)
 # --shots DIR  also save one picture of each window there (main-window.png,
-#              addition-window.png, subtraction-window.png)
+#              addition-window.png, subtraction-window.png; with --wine, each named
+#              windows-*.png)
+# --wine WINE-RUN PREFIX
+#              PROGRAM is the Windows program, run by cmake/wine-run in the Wine prefix
+#              PREFIX.  Wine draws the frame of a tool window itself, inside the X window:
+#              the client area is found inside it, and every picture and click is of the
+#              client area, as on Linux.
 #
 # On failure it saves a screenshot of the whole screen and prints its path.
 set -euo pipefail
@@ -16,15 +22,19 @@ set -euo pipefail
 program=
 work=
 shots=
+launcher=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --work) work=$2; shift 2 ;;
         --shots) shots=$2; shift 2 ;;
-        -*) echo "usage: pupil_run.sh PROGRAM [--work DIR] [--shots DIR]" >&2; exit 2 ;;
+        --wine) launcher=("$2" "$3"); shift 3 ;;
+        -*) echo "usage: pupil_run.sh PROGRAM [--work DIR] [--shots DIR] [--wine WINE-RUN PREFIX]" >&2; exit 2 ;;
         *) program=$1; shift ;;
     esac
 done
-[ -n "$program" ] || { echo "usage: pupil_run.sh PROGRAM [--work DIR] [--shots DIR]" >&2; exit 2; }
+[ -n "$program" ] || { echo "usage: pupil_run.sh PROGRAM [--work DIR] [--shots DIR] [--wine WINE-RUN PREFIX]" >&2; exit 2; }
+shot_prefix=
+[ ${#launcher[@]} -eq 0 ] || shot_prefix=windows-
 [ -x "$program" ] || { echo "e2e: no program at $program" >&2; exit 2; }
 for tool in Xvfb openbox xdotool wmctrl xwininfo xprop import convert md5sum; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (./dev installs it)" >&2; exit 2; }
@@ -123,7 +133,7 @@ start_program() {
     rm -f "$program_pid_file" "$program_rc_file"
     (
         set +e
-        "$program" >>"$work/program.log" 2>&1 &
+        "${launcher[@]}" "$program" >>"$work/program.log" 2>&1 &
         echo $! >"$program_pid_file"
         wait $!
         echo $? >"$program_rc_file.tmp"
@@ -188,8 +198,22 @@ expect_geometry() {
     IFS=', ' read -r left _ top _ <<<"$extents"
     [ "$((x - left)),$((y - top))" = "$want_x,$want_y" ] ||
         fail "frame corner at $((x - left)),$((y - top)), expected $want_x,$want_y"
+    if [ ${#launcher[@]} -gt 0 ]; then
+        # The X window holds Wine's frame: borders of one width left, right and below, the
+        # caption above.
+        local border=$(((w - want_w) / 2)) caption
+        caption=$((h - want_h - border))
+        [ $((want_w + 2 * border)) = "$w" ] && [ "$border" -ge 0 ] && [ "$caption" -gt "$border" ] ||
+            fail "window ${w}x${h} holds no client area of ${want_w}x${want_h} in a frame"
+        client_at[$id]="${want_w}x${want_h}+${border}+${caption}"
+        client_dx[$id]=$border client_dy[$id]=$caption
+        return 0
+    fi
     [ "${w}x${h}" = "${want_w}x${want_h}" ] || fail "client area ${w}x${h}, expected ${want_w}x${want_h}"
 }
+
+# Where the client area lies in each window's X window (with --wine only).
+declare -A client_at=() client_dx=() client_dy=()
 
 # ---- reading the screen -------------------------------------------------------------------
 
@@ -198,6 +222,9 @@ take_shot() {
     shot_no=$((shot_no + 1))
     shot="$work/shot-$(printf %03d "$shot_no").png"
     import -window "$1" "$shot" 2>/dev/null || fail "cannot take a screenshot of window $1"
+    if [ -n "${client_at[$1]:-}" ]; then
+        convert "$shot" -crop "${client_at[$1]}" +repage "$shot" || fail "cannot cut the client area out of $shot"
+    fi
 }
 
 # The colours in a region (WxH+X+Y) of a picture, as RRGGBB, one a line, the most frequent first.
@@ -262,7 +289,7 @@ AQUA=00FFFF
 SKY_BLUE=A6CAF0
 
 click() {
-    xdotool mousemove --window "$1" "$2" "$3" click 1
+    xdotool mousemove --window "$1" $(($2 + ${client_dx[$1]:-0})) $(($3 + ${client_dy[$1]:-0})) click 1
 }
 
 # Clicks the middle of a region given as "left top width height".
@@ -303,7 +330,7 @@ check_main_window() {
     done
     expect_some "$shot" 233x19+384+360 "$RED" "the greeting in red" 1
     first=$(region_digest "$shot" 233x19+384+360)
-    [ -z "$shots" ] || cp "$shot" "$shots/main-window.png"
+    [ -z "$shots" ] || cp "$shot" "$shots/${shot_prefix}main-window.png"
     for _ in $(seq "$patience"); do
         take_shot "$id"
         [ "$(region_digest "$shot" 233x19+384+360)" != "$first" ] && return 0
@@ -463,7 +490,7 @@ check_drill_window() {
         esac
     done
     [ "$seen" = wrong ] || fail "slot 1 was right in $attempt problems in a row"
-    [ -z "$shots" ] || [ "$doc_state" != wrong ] || cp "$shot" "$shots/$doc_picture"
+    [ -z "$shots" ] || [ "$doc_state" != wrong ] || cp "$shot" "$shots/$shot_prefix$doc_picture"
 
     step="picking the right candidate after a wrong one"
     for slot in 2 3 4; do
@@ -476,7 +503,7 @@ check_drill_window() {
     done
     [ "$seen" = right ] || fail "no candidate brought the right picture over the wrong one"
     [ "$(problem_digest)" = "$problem" ] || fail "a pick changed the problem"
-    [ -z "$shots" ] || [ "$doc_state" != right ] || cp "$shot" "$shots/$doc_picture"
+    [ -z "$shots" ] || [ "$doc_state" != right ] || cp "$shot" "$shots/$shot_prefix$doc_picture"
 
     step="picking a wrong candidate after the right one"
     pick "$id" 1
@@ -523,7 +550,7 @@ expect_exit_code 0
 
 step="starting the program without a display"
 rc=0
-env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$program" >>"$work/program.log" 2>&1 || rc=$?
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "${launcher[@]}" "$program" >>"$work/program.log" 2>&1 || rc=$?
 [ "$rc" = 1 ] || fail "exit code $rc, expected 1"
 
 echo "e2e: the main window, both drills, every way of ending: as a pupil sees them"
