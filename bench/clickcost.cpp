@@ -11,6 +11,8 @@
 
 #include "BundledFonts.h"
 #include "DrillForm.h"
+#include "QtToolkit.h"
+#include "QtWindow.h"
 #include "Startup.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -129,12 +131,10 @@ void ReportOnce(const char* name, const Sample& sample)
     std::printf("%s.once_us=%.1f\n%s.wall_once_us=%.1f\n", name, sample.cpu, name, sample.wall);
 }
 
-QLabel* Option(shulin::DrillForm& form, int option)
+// The label of range option 1..19: the option's row.
+QWidget* Option(shulin::DrillForm& form, int option)
 {
-    QLabel* const labels[] = {form.Label1, form.Label2, form.Label3, form.Label4, form.Label5, form.Label6,
-        form.Label7, form.Label8, form.Label9, form.Label10, form.Label11, form.Label12, form.Label13, form.Label14,
-        form.Label15, form.Label16, form.Label17, form.Label18, form.Label19};
-    return labels[option - 1];
+    return shulin::QtWindowOf(form).control(option - 1);
 }
 
 // The floor: a click on a push button that does nothing, in a bare window.
@@ -163,15 +163,17 @@ int main(int argc, char* argv[])
     // millisecond per problem, so that every click makes a problem of its own.
     QApplication application(argc, argv);
     shulin::ProgramRandomSource().SetClock([ms = 0]() mutable { return ms++ % 86'400'000; });
-    RegisterBundledFonts();
-    shulin::CreateForms();
+    shulin::RegisterBundledFonts();
+    shulin::QtToolkit toolkit(argv[0]);
+    shulin::CreateForms(toolkit);
     PaintLog paints;
     application.installEventFilter(&paints);
 
     shulin::TForm1& main = *shulin::Form1;
-    main.Timer1->stop(); // ticks are measured on their own, not inside a click
-    main.show();
-    if (!QTest::qWaitForWindowExposed(&main))
+    shulin::QtWindow& mainWindow = shulin::QtWindowOf(main);
+    mainWindow.findChild<QTimer*>(QStringLiteral("Timer1"))->stop(); // ticks are measured on their own, not inside a click
+    mainWindow.show();
+    if (!QTest::qWaitForWindowExposed(&mainWindow))
         std::fprintf(stderr, "clickcost: the main window is not exposed\n");
     Settle();
     paints.Take();
@@ -185,9 +187,9 @@ int main(int argc, char* argv[])
         status = 1;
 
     shulin::DrillForm& drill = *shulin::Form2;
-    const auto open = Measure(1, nullptr, [&] { Click(main.Label2); });
+    const auto open = Measure(1, nullptr, [&] { Click(shulin::WidgetOf(main.Label2)); });
     ReportOnce("click.open_drill", open.front());
-    if (!QTest::qWaitForWindowExposed(&drill))
+    if (!QTest::qWaitForWindowExposed(&shulin::QtWindowOf(drill)))
         std::fprintf(stderr, "clickcost: the addition window is not exposed\n");
     Settle();
 
@@ -199,20 +201,21 @@ int main(int argc, char* argv[])
     if (!hiddenPaints.isEmpty())
         status = 1;
 
-    auto correct = [&] { return drill.CandidateLabel(drill.state().CorrectSlot); };
-    auto wrong = [&] { return drill.CandidateLabel(drill.state().CorrectSlot % 4 + 1); };
+    auto correct = [&] { return shulin::WidgetOf(drill.CandidateLabel(drill.state().CorrectSlot)); };
+    auto wrong = [&] { return shulin::WidgetOf(drill.CandidateLabel(drill.state().CorrectSlot % 4 + 1)); };
+    QWidget* const next = shulin::WidgetOf(drill.Button1);
 
-    ReportOnce("click.next_problem.first", Measure(1, nullptr, [&] { Click(drill.Button1); }).front());
-    Report("click.next_problem.range10", Measure(n, [&] { Click(correct()); }, [&] { Click(drill.Button1); }));
-    Report("click.pick_right", Measure(n, [&] { Click(drill.Button1); }, [&] { Click(correct()); }));
-    Report("click.pick_wrong", Measure(n, [&] { Click(drill.Button1); }, [&] { Click(wrong()); }));
+    ReportOnce("click.next_problem.first", Measure(1, nullptr, [&] { Click(next); }).front());
+    Report("click.next_problem.range10", Measure(n, [&] { Click(correct()); }, [&] { Click(next); }));
+    Report("click.pick_right", Measure(n, [&] { Click(next); }, [&] { Click(correct()); }));
+    Report("click.pick_wrong", Measure(n, [&] { Click(next); }, [&] { Click(wrong()); }));
     int option = 0;
     Report("click.range_option", Measure(n, nullptr, [&] { Click(Option(drill, option++ % 19 + 1)); }));
     Click(Option(drill, 19));
     Settle();
-    Report("click.next_problem.range100000", Measure(n, [&] { Click(correct()); }, [&] { Click(drill.Button1); }));
+    Report("click.next_problem.range100000", Measure(n, [&] { Click(correct()); }, [&] { Click(next); }));
 
-    drill.hide();
+    shulin::QtWindowOf(drill).hide();
     MeasureBareClick(n);
 
     shulin::DestroyForms();

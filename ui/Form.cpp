@@ -1,22 +1,62 @@
 #include "Form.h"
 
-#include <QPalette>
-
 namespace shulin {
 
-Form::Form(const FormSettings& settings)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+void Control::Show()
 {
-    setWindowTitle(settings.caption);
-    setFixedSize(settings.clientSize);
-    move(settings.outerTopLeft);
+    form_.native_->SetVisible(row_, true);
+}
 
-    QPalette background = palette();
-    background.setColor(QPalette::Window, settings.color);
-    setPalette(background);
-    setAutoFillBackground(true);
-    if (settings.cursor != Qt::ArrowCursor)
-        setCursor(settings.cursor);
+void Control::Hide()
+{
+    form_.native_->SetVisible(row_, false);
+}
+
+void TLabel::SetText(std::string_view text)
+{
+    form_.native_->SetText(row_, text);
+}
+
+Form::Form(const FormLayout& layout)
+    : layout_(layout)
+{
+}
+
+Form::~Form() = default;
+
+void Form::Load(Toolkit& toolkit)
+{
+    native_ = toolkit.BuildWindow(layout_, *this);
+    if (layout_.onCreate)
+        layout_.onCreate(*this);
+}
+
+void Form::Show()
+{
+    native_->Show();
+}
+
+void Form::Hide()
+{
+    native_->Hide();
+}
+
+void Form::Click(int control)
+{
+    if (const Handler handler = layout_.controls[static_cast<std::size_t>(control)].onClick)
+        handler(*this);
+}
+
+void Form::Tick(int timer)
+{
+    if (const Handler handler = layout_.timers[static_cast<std::size_t>(timer)].onTimer)
+        handler(*this);
+}
+
+void Form::CloseQuery(bool& canClose)
+{
+    if (layout_.onCloseQuery)
+        layout_.onCloseQuery(*this, *this, canClose);
 }
 
 } // namespace shulin

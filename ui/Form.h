@@ -1,40 +1,87 @@
 #pragma once
 
-#include <QColor>
-#include <QPoint>
-#include <QSize>
-#include <QString>
-#include <QWidget>
+#include "Layout.h"
+#include "Toolkit.h"
+
+#include <memory>
+#include <string_view>
 
 namespace shulin {
 
-// The settings of one window of the program, as its layout declares them.
-struct FormSettings {
-    QString caption;
-    QPoint outerTopLeft; // screen position of the frame's top-left corner
-    QSize clientSize;    // pixels at 96 dpi
-    QColor color;        // background of the client area
-    Qt::CursorShape cursor = Qt::ArrowCursor; // over the client area, where no control sets its own
-};
+class Form;
 
-// A fixed-size top-level window with a title bar that holds only a close button.
-// It keeps its own taskbar entry and is created hidden.
-class Form : public QWidget {
-    Q_OBJECT
-
+// A control of a window, as its handlers see it: the row of the window's layout that made it.
+class Control {
 public:
-    explicit Form(const FormSettings& settings);
+    // 0 <= row < the number of rows of form's layout.
+    Control(Form& form, int row)
+        : form_(form)
+        , row_(row)
+    {
+    }
+
+    // The Visible property.
+    void Show();
+    void Hide();
+
+    Form& form() const { return form_; }
+    int row() const { return row_; }
+
+protected:
+    Form& form_;
+    const int row_;
 };
 
-// The named colours of the layouts.
-namespace colors {
-inline const QColor MoneyGreen{192, 220, 192};
-inline const QColor SkyBlue{166, 202, 240};
-inline const QColor Blue{0, 0, 255};
-inline const QColor Fuchsia{255, 0, 255};
-inline const QColor Aqua{0, 255, 255};
-inline const QColor Red{255, 0, 0};
-inline const QColor Teal{0, 128, 128};
-} // namespace colors
+class TLabel : public Control {
+public:
+    using Control::Control;
+
+    // The Caption property.
+    void SetText(std::string_view text);
+};
+
+class TImage : public Control {
+public:
+    using Control::Control;
+};
+
+class TButton : public Control {
+public:
+    using Control::Control;
+};
+
+// A window of the program: its layout, and the window that the toolkit built from it.  The
+// derived classes hold the controls and the handlers that the layout names.
+class Form : public FormEvents {
+public:
+    explicit Form(const FormLayout& layout);
+    virtual ~Form();
+
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    // Has the toolkit build every control and timer of the layout, then runs the layout's
+    // OnCreate handler.  Called once, by start-up.  Throws as Toolkit::BuildWindow does.
+    void Load(Toolkit& toolkit);
+
+    // The Visible property.  Precondition: loaded.
+    void Show();
+    void Hide();
+
+    const FormLayout& layout() const { return layout_; }
+    // The toolkit's window; null until loaded.
+    NativeWindow* native() const { return native_.get(); }
+
+    void Click(int control) override;
+    void Tick(int timer) override;
+    void CloseQuery(bool& canClose) override;
+
+private:
+    friend class Control;
+    friend class TLabel;
+
+    const FormLayout& layout_;
+    std::unique_ptr<NativeWindow> native_;
+};
 
 } // namespace shulin

@@ -1,13 +1,9 @@
 #include "Unit1.h"
 
-#include "Layout.h"
+#include "Startup.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "ticker.h"
-
-#include <QDesktopServices>
-#include <QTimer>
-#include <QUrl>
 
 namespace shulin {
 
@@ -15,47 +11,60 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr int kTickerInterval = 400; // ms
-
-const FormSettings kSettings{
-    QStringLiteral("数林小径"),
-    {72, 94},
-    {673, 404},
-    colors::MoneyGreen,
-};
-
 using K = ControlKind;
 using C = Colour;
 constexpr bool kAuto = true;
 constexpr bool kFixed = false;
+constexpr Pointer kHand = Pointer::Hand;
+constexpr Pointer kOwn = Pointer::Default;
 
-const ControlRow<TForm1> kLayout[] = {
-    {&TForm1::Image1, {"Image1", K::Picture, 384, 8, 235, 349, ":/pictures/photo.bmp", {}, C::Window, kAuto, Pointer::Inherit, true, "照片"}},
-    {&TForm1::Label1, {"Label1", K::Label, 24, 32, 325, 80, "数林小径", {"楷体_GB2312", 80, true, true, C::Blue}, C::Window, kAuto, Pointer::Inherit, true}},
-    {&TForm1::Label2, {"Label2", K::Label, 72, 128, 97, 97, "＋", {"黑体", 96, true, false, C::Aqua}, C::Fuchsia, kAuto, Pointer::Hand, true, "加法练习"}, &TForm1::Label2Click},
-    {&TForm1::Label3, {"Label3", K::Label, 216, 192, 97, 97, "－", {"黑体", 96, true, false, C::Aqua}, C::Fuchsia, kAuto, Pointer::Hand, true, "减法练习"}, &TForm1::Label3Click},
-    {&TForm1::Label4, {"Label4", K::Label, 56, 328, 264, 16, kCreditLine, {"宋体", 16, false, false, C::WindowText}, C::Window, kAuto, Pointer::Hand, true}, &TForm1::Label4Click},
-    {&TForm1::Label5, {"Label5", K::Label, 384, 360, 233, 19, "", {"楷体_GB2312", 19, true, false, C::Red}, C::MoneyGreen, kFixed, Pointer::Inherit, true}},
+constexpr FontSpec kTitleFont{"楷体_GB2312", -80, true, true, C::Blue, Charset::GB2312};
+constexpr FontSpec kSignFont{"黑体", -96, true, false, C::Aqua, Charset::GB2312};
+constexpr FontSpec kCreditFont{"宋体", -16, false, false, C::WindowText, Charset::GB2312};
+constexpr FontSpec kTickerFont{"楷体_GB2312", -19, true, false, C::Red, Charset::GB2312};
+
+// name, kind, bounds, caption, picture, font, background, AutoSize, pointer, visible,
+// accessible name, OnClick
+constexpr ControlLayout kControls[] = {
+    {"Image1", K::Picture, {384, 8, 235, 349}, "", "pictures/photo.bmp", {}, C::Window, kAuto, kOwn, true, "照片"},
+    {"Label1", K::Label, {24, 32, 325, 80}, "数林小径", "", kTitleFont, C::Window, kAuto, kOwn, true},
+    {"Label2", K::Label, {72, 128, 97, 97}, "＋", "", kSignFont, C::Fuchsia, kAuto, kHand, true, "加法练习", On<&TForm1::Label2Click>},
+    {"Label3", K::Label, {216, 192, 97, 97}, "－", "", kSignFont, C::Fuchsia, kAuto, kHand, true, "减法练习", On<&TForm1::Label3Click>},
+    {"Label4", K::Label, {56, 328, 264, 16}, kCreditLine, "", kCreditFont, C::Window, kAuto, kHand, true, "", On<&TForm1::Label4Click>},
+    {"Label5", K::Label, {384, 360, 233, 19}, "", "", kTickerFont, C::MoneyGreen, kFixed, kOwn, true},
 };
+
+constexpr TimerLayout kTimers[] = {
+    {"Timer1", 400, On<&TForm1::Timer1Timer>},
+};
+
+// The row of a control, found when the program is compiled.
+consteval int Row(std::string_view name)
+{
+    return IndexOf(kControls, name);
+}
 
 } // namespace
 
+const FormLayout TForm1::kLayout{
+    "Form1", "TForm1", "数林小径",
+    72, 94, 673, 404,
+    C::MoneyGreen,
+    {"MS Sans Serif", -11, false, false, C::WindowText, Charset::Default},
+    kOwn,
+    kControls, kTimers,
+    On<&TForm1::FormCreate>, nullptr,
+};
+
 TForm1::TForm1()
-    : Form(kSettings)
+    : Form(kLayout)
+    , Image1(*this, Row("Image1"))
+    , Label1(*this, Row("Label1"))
+    , Label2(*this, Row("Label2"))
+    , Label3(*this, Row("Label3"))
+    , Label4(*this, Row("Label4"))
+    , Label5(*this, Row("Label5"))
 {
-    setObjectName(QStringLiteral("Form1"));
-}
-
-void TForm1::Load()
-{
-    BuildControls<TForm1>(*this, kLayout);
-
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(kTickerInterval);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    Timer1->start();
-
-    FormCreate();
 }
 
 void TForm1::FormCreate()
@@ -65,24 +74,24 @@ void TForm1::FormCreate()
 
 void TForm1::Timer1Timer()
 {
-    Label5->setText(QString::fromStdString(TickerStep()));
+    Label5.SetText(TickerStep());
 }
 
 void TForm1::Label4Click()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePage)));
+    TheToolkit().OpenUrl(*Form1->native(), kHomePage);
 }
 
 void TForm1::Label2Click()
 {
-    Form1->hide();
-    Form2->Present();
+    Form1->Hide();
+    Form2->Show();
 }
 
 void TForm1::Label3Click()
 {
-    Form1->hide();
-    Form3->Present();
+    Form1->Hide();
+    Form3->Show();
 }
 
 } // namespace shulin

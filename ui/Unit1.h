@@ -2,9 +2,6 @@
 
 #include "Form.h"
 
-class QLabel;
-class QTimer;
-
 namespace shulin {
 
 // The credit line and the maker's home page that a click on it opens.
@@ -13,21 +10,18 @@ inline constexpr char kHomePage[] = "https://xiaohe-studio.example/";
 
 // The main window: the title, the photograph, the way into the two drills and the greeting.
 class TForm1 : public Form {
-    Q_OBJECT
-
 public:
     TForm1();
 
-    // Builds the controls from the layout, then runs FormCreate.  Called once, by start-up.
-    void Load();
+    // The layout, one row per control.
+    static const FormLayout kLayout;
 
-    QLabel* Image1 = nullptr; // the photograph
-    QLabel* Label1 = nullptr; // the title
-    QLabel* Label2 = nullptr; // "＋", into the addition drill
-    QLabel* Label3 = nullptr; // "－", into the subtraction drill
-    QLabel* Label4 = nullptr; // the credit line
-    QLabel* Label5 = nullptr; // the greeting ticker, empty until the first tick
-    QTimer* Timer1 = nullptr;
+    TImage Image1; // the photograph
+    TLabel Label1; // the title
+    TLabel Label2; // "＋", into the addition drill
+    TLabel Label3; // "－", into the subtraction drill
+    TLabel Label4; // the credit line
+    TLabel Label5; // the greeting ticker, empty until the first tick
 
     // Asks the desktop to open the home page, once, whatever comes of it.
     void Label4Click();
@@ -35,9 +29,8 @@ public:
     void Label2Click();
     // Hides this window, then shows the subtraction window.
     void Label3Click();
+    // Shows the next step of the greeting in Label5.
     void Timer1Timer();
-
-private:
     void FormCreate();
 };
 

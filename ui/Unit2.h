@@ -6,10 +6,11 @@ namespace shulin {
 
 // The addition drill window.
 class TForm2 : public DrillForm {
-    Q_OBJECT
-
 public:
     TForm2();
+
+    // The layout, one row per control.
+    static const FormLayout kLayout;
 };
 
 // The one addition window, set as soon as start-up has allocated it.

@@ -6,10 +6,11 @@ namespace shulin {
 
 // The subtraction drill window.
 class TForm3 : public DrillForm {
-    Q_OBJECT
-
 public:
     TForm3();
+
+    // The layout, one row per control.
+    static const FormLayout kLayout;
 };
 
 // The one subtraction window, set as soon as start-up has allocated it.

@@ -4,6 +4,8 @@
 // from SHULIN_MONKEY_SEED when set, and every failure names it.
 
 #include "BundledFonts.h"
+#include "QtToolkit.h"
+#include "QtWindow.h"
 #include "Startup.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -32,7 +34,12 @@ constexpr int kEventsPerSession = 200;
 
 QWidget* Window(int form)
 {
-    return form == 1 ? static_cast<QWidget*>(Form1) : form == 2 ? static_cast<QWidget*>(Form2) : static_cast<QWidget*>(Form3);
+    return form == 1 ? &QtWindowOf(*Form1) : form == 2 ? &QtWindowOf(*Form2) : &QtWindowOf(*Form3);
+}
+
+QString Text(const TLabel& label)
+{
+    return qobject_cast<QLabel*>(WidgetOf(label))->text();
 }
 
 DrillForm* Drill(int form)
@@ -62,29 +69,28 @@ struct DrillModel {
 
 QStringList ProblemTexts(const DrillForm* drill)
 {
-    return {drill->Label20->text(), drill->Label21->text(), drill->Label22->text(), drill->Label23->text(),
-        drill->Label24->text()};
+    return {Text(drill->Label20), Text(drill->Label21), Text(drill->Label22), Text(drill->Label23), Text(drill->Label24)};
 }
 
 // The problem as the window shows it, read back from its labels, or why it cannot be.
-QString ReadProblem(const DrillForm* drill, Problem& problem)
+QString ReadProblem(DrillForm* drill, Problem& problem)
 {
     static const QRegularExpression question(QStringLiteral("^([0-9]+)([+-])([0-9]+)=$"));
-    const QRegularExpressionMatch match = question.match(drill->Label20->text());
+    const QRegularExpressionMatch match = question.match(Text(drill->Label20));
     if (!match.hasMatch())
-        return "the question \"" + drill->Label20->text() + "\" is not a number, a sign, a number and =";
+        return "the question \"" + Text(drill->Label20) + "\" is not a number, a sign, a number and =";
     problem.FirstOperand = match.captured(1).toInt();
     problem.SecondOperand = match.captured(3).toInt();
     problem.Answer = drill->kind() == DrillKind::Addition ? problem.FirstOperand + problem.SecondOperand
                                                           : problem.FirstOperand - problem.SecondOperand;
-    problem.QuestionText = drill->Label20->text().toStdString();
+    problem.QuestionText = Text(drill->Label20).toStdString();
     problem.CorrectSlot = drill->state().CorrectSlot;
     if (problem.CorrectSlot < 1 || problem.CorrectSlot > 4)
         return QStringLiteral("the state holds slot %1").arg(problem.CorrectSlot);
 
     std::size_t decoy = 0;
     for (int slot = 1; slot <= 4; ++slot) {
-        const QString text = drill->CandidateLabel(slot)->text();
+        const QString text = Text(drill->CandidateLabel(slot));
         problem.CandidateTexts[static_cast<std::size_t>(slot - 1)] = text.toStdString();
         if (slot != problem.CorrectSlot) {
             bool number = false;
@@ -97,13 +103,13 @@ QString ReadProblem(const DrillForm* drill, Problem& problem)
 }
 
 // Why a drill window does not show what its model says, or an empty string.
-QString Inconsistency(const DrillForm* drill, const DrillModel& model, int presses)
+QString Inconsistency(DrillForm* drill, const DrillModel& model, int presses)
 {
     const DrillState& state = drill->state();
     if (state.RangeLimit != model.limit)
         return QStringLiteral("the range in force is %1, not %2").arg(state.RangeLimit).arg(model.limit);
-    if (drill->Label25->text() != Readout(model.limit))
-        return "the readout is \"" + drill->Label25->text() + "\" under the range " + QString::number(model.limit);
+    if (Text(drill->Label25) != Readout(model.limit))
+        return "the readout is \"" + Text(drill->Label25) + "\" under the range " + QString::number(model.limit);
     if (presses != model.presses)
         return QStringLiteral("the next-problem button was pressed %1 times, not %2").arg(presses).arg(model.presses);
     if (!model.problem.isEmpty() && ProblemTexts(drill) != model.problem)
@@ -120,10 +126,12 @@ QString Inconsistency(const DrillForm* drill, const DrillModel& model, int press
     if (!broken.empty())
         return QString::fromStdString(broken) + " under the range " + QString::number(model.madeAt);
 
-    if (drill->Image1->isVisibleTo(drill) != model.wrong || drill->Image2->isVisibleTo(drill) != model.right)
+    const bool wrong = WidgetOf(drill->Image1)->isVisibleTo(&QtWindowOf(*drill));
+    const bool right = WidgetOf(drill->Image2)->isVisibleTo(&QtWindowOf(*drill));
+    if (wrong != model.wrong || right != model.right)
         return QStringLiteral("pictures wrong %1 right %2, the table says wrong %3 right %4")
-            .arg(drill->Image1->isVisibleTo(drill))
-            .arg(drill->Image2->isVisibleTo(drill))
+            .arg(wrong)
+            .arg(right)
             .arg(model.wrong)
             .arg(model.right);
     return {};
@@ -181,7 +189,7 @@ private slots:
 
         // The events reached every control and the bare area of every window.
         QStringList missed;
-        CreateForms();
+        CreateForms(toolkit_);
         for (int form = 1; form <= 3; ++form) {
             for (const QWidget* control : Window(form)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (!hits.contains(QStringLiteral("Form%1/%2").arg(form).arg(control->objectName())))
@@ -208,9 +216,9 @@ private:
 
     void RunSession(std::mt19937& random, UrlCatcher& catcher, std::map<QString, int>& hits)
     {
-        CreateForms();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        CreateForms(toolkit_);
+        Window(1)->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window(1)));
 
         int onScreen = 1;
         int credits = catcher.requests;
@@ -218,7 +226,7 @@ private:
         int presses[2] = {0, 0};
         for (int form = 2; form <= 3; ++form) {
             models[form - 2].problem = ProblemTexts(Drill(form));
-            QObject::connect(Drill(form)->Button1, &QPushButton::clicked, [&presses, form] { ++presses[form - 2]; });
+            QObject::connect(qobject_cast<QPushButton*>(WidgetOf(Drill(form)->Button1)), &QPushButton::clicked, [&presses, form] { ++presses[form - 2]; });
         }
         auto chance = [&random](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
         auto pick = [&random](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
@@ -278,22 +286,22 @@ private:
                 QTest::keyClick(window->windowHandle(), key, modifier);
                 // Only the space bar presses the focused button; the main window has no focus.
                 if (key == Qt::Key_Space && onScreen != 1)
-                    clicked = Drill(onScreen)->Button1;
+                    clicked = WidgetOf(Drill(onScreen)->Button1);
             }
 
             // What the click does, by the tables of the windows.
-            if (onScreen == 1 && clicked == Form1->Label2) {
+            if (onScreen == 1 && clicked == WidgetOf(Form1->Label2)) {
                 onScreen = 2;
-            } else if (onScreen == 1 && clicked == Form1->Label3) {
+            } else if (onScreen == 1 && clicked == WidgetOf(Form1->Label3)) {
                 onScreen = 3;
-            } else if (onScreen == 1 && clicked == Form1->Label4) {
+            } else if (onScreen == 1 && clicked == WidgetOf(Form1->Label4)) {
                 ++credits;
             } else if (onScreen != 1 && clicked) {
                 DrillForm* drill = Drill(onScreen);
                 DrillModel& model = models[onScreen - 2];
                 const QString name = clicked->objectName();
                 const int number = name.mid(5).toInt();
-                if (clicked == drill->Button1) {
+                if (clicked == WidgetOf(drill->Button1)) {
                     model.wrong = model.right = false;
                     model.opening = false;
                     model.madeAt = model.limit;
@@ -305,7 +313,7 @@ private:
                     (number - 20 == drill->state().CorrectSlot ? model.right : model.wrong) = true;
                 }
             }
-            if (onScreen != 1 && !Drill(onScreen)->isActiveWindow())
+            if (onScreen != 1 && !Window(onScreen)->isActiveWindow())
                 QVERIFY2(QTest::qWaitForWindowActive(Window(onScreen)), qPrintable(Where() + ": the drill window is not active"));
 
             // The windows against the model.
@@ -323,6 +331,7 @@ private:
         }
     }
 
+    QtToolkit toolkit_{nullptr};
     unsigned seed_ = 0;
     int session_ = 0;
     int event_ = 0;

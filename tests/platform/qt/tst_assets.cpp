@@ -1,5 +1,6 @@
 #include "BundledFonts.h"
 
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -8,6 +9,8 @@
 #include <QSet>
 #include <QtEndian>
 #include <QtTest>
+
+using namespace shulin;
 
 namespace {
 
@@ -79,7 +82,7 @@ class TestAssets : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { RegisterBundledFonts(); }
+    void initTestCase() { shulin::RegisterBundledFonts(); }
 
     void bitmapsShouldHaveTheirSizeAndDepth_data()
     {
@@ -239,7 +242,7 @@ private slots:
         QFETCH(QString, face);
         QFETCH(QString, text);
 
-        const QString family = BundledFamily(face);
+        const QString family = BundledFamily(face.toStdString());
         QFont font(family);
         font.setPixelSize(32);
         // Without merging the face answers for itself, not for whatever fallback has the glyph.
@@ -267,7 +270,7 @@ private slots:
     void bundledFaceShouldKeepItsLineToOneEm()
     {
         QFETCH(QString, face);
-        QFont font(BundledFamily(face));
+        QFont font(BundledFamily(face.toStdString()));
         font.setPixelSize(100);
         font.setStyleStrategy(QFont::NoFontMerging);
         const QFontMetrics metrics(font);
@@ -288,8 +291,8 @@ private slots:
         QFETCH(QString, face);
         if (QFontDatabase::families().contains(face))
             QSKIP("this desktop has the named face itself");
-        const QFont font = LayoutFont(face, 32, true, false);
-        QCOMPARE(QFontInfo(font).family(), BundledFamily(face));
+        const QFont font = LayoutFont(face.toStdString(), 32, true, false);
+        QCOMPARE(QFontInfo(font).family(), BundledFamily(face.toStdString()));
     }
 };
 
