@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package of a build with cpack and checks its control fields and contents:
 # the name and version, a Depends line that dpkg-shlibdeps filled with the Qt 6 runtime and
-# nothing beyond the libraries the program links, and the same files as an install.
+# nothing beyond the libraries the program links, a Chinese font package recommended for the
+# window titles, and the same files as an install.
 #
 #   deb_package.sh BUILD_DIR WORK_DIR
 set -euo pipefail
@@ -42,6 +43,9 @@ allowed=" libc6 libgcc-s1 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 "
 for package in $depends; do
     [[ "$allowed" == *" $package "* ]] || fail "Depends names $package, which the program does not need"
 done
+
+# A Chinese face for the window titles, which the window manager draws: recommended, not required.
+[ "$(field Recommends)" = "fonts-noto-cjk | fonts-wqy-microhei" ] || fail "Recommends is \"$(field Recommends)\""
 
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sed 's|^\./||' | LC_ALL=C sort)
 expected="usr/bin/shulin
