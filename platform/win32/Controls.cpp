@@ -90,6 +90,42 @@ bool Control::Handle(UINT message, WPARAM, LPARAM lParam, LRESULT& result)
     return false;
 }
 
+bool Control::HandleMouse(UINT message, LPARAM lParam)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: // a quick second press is a press like the first
+        if (layout_.onClick) {
+            pressed_ = true;
+            SetCapture(hwnd_);
+        }
+        return true;
+    case WM_LBUTTONUP:
+        if (pressed_) {
+            pressed_ = false;
+            ReleaseCapture();
+            RECT rect;
+            GetClientRect(hwnd_, &rect);
+            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            if (PtInRect(&rect, at))
+                context_.events->Click(row_); // may hide the window; nothing here runs after it
+        }
+        return true;
+    case WM_CAPTURECHANGED:
+        pressed_ = false;
+        return true;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+        return true;
+    default:
+        return false;
+    }
+}
+
 LRESULT CALLBACK Control::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
 {
     LRESULT result = 0;
@@ -174,34 +210,8 @@ bool Label::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
     case WM_NCHITTEST:
         result = HTCLIENT;
         return true;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        if (layout_.onClick) {
-            pressed_ = true;
-            SetCapture(hwnd_);
-        }
-        return true;
-    case WM_LBUTTONUP:
-        if (pressed_) {
-            pressed_ = false;
-            ReleaseCapture();
-            RECT rect;
-            GetClientRect(hwnd_, &rect);
-            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            if (PtInRect(&rect, at))
-                context_.events->Click(row_); // may hide the window; nothing of this runs after
-        }
-        return true;
-    case WM_CAPTURECHANGED:
-        pressed_ = false;
-        return true;
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-        return true;
     default:
-        return Control::Handle(message, wParam, lParam, result);
+        return HandleMouse(message, lParam) || Control::Handle(message, wParam, lParam, result);
     }
 }
 
@@ -255,16 +265,8 @@ bool Picture::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result
     case WM_NCHITTEST:
         result = HTCLIENT;
         return true;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-        return true;
     default:
-        return Control::Handle(message, wParam, lParam, result);
+        return HandleMouse(message, lParam) || Control::Handle(message, wParam, lParam, result);
     }
 }
 

@@ -60,12 +60,19 @@ protected:
     // Handles a message of the control; returns false to leave it to the window class.
     virtual bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
+    // The mouse on a label or a picture: a press and release of the left button inside the
+    // control is a click where the row has a handler; nothing else reacts.  Returns whether
+    // message was a mouse button's.
+    bool HandleMouse(UINT message, LPARAM lParam);
+
     const ControlLayout& layout_;
     const int row_;
     const ControlContext context_;
     HWND hwnd_ = nullptr;
 
 private:
+    bool pressed_ = false;
+
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
 };
 
@@ -89,10 +96,9 @@ private:
 
     std::wstring text_;
     ControlFont font_;
-    bool pressed_ = false;
 };
 
-// A picture: a bitmap of the program's resources at its natural size.
+// A picture: a bitmap of the program's resources at its natural size; clicks as on a label.
 class Picture : public Control {
 public:
     Picture(const ControlLayout& layout, int row, const ControlContext& context)

@@ -243,6 +243,34 @@ TEST_F(WindowsTest, ClicksReachTheHandlersOfClickableControlsOnly)
     }
 }
 
+// A window of one picture with a handler, under a label with one.
+constexpr ControlLayout kClickables[] = {
+    {"Image1", ControlKind::Picture, {0, 0, 109, 93}, "", "pictures/right-a.bmp", {}, Colour::Window, true,
+        Pointer::Default, true, "", [](Form&) {}},
+    {"Label1", ControlKind::Label, {200, 0, 50, 20}, "x", "", {"Arial", -16}, Colour::Window, false,
+        Pointer::Default, true, "", [](Form&) {}},
+};
+constexpr FormLayout kClickableLayout{"FormX", "TFormX", "x", 10, 10, 300, 100, Colour::MoneyGreen, {}, Pointer::Default,
+    kClickables, {}, nullptr, nullptr};
+
+TEST(Clicks, APictureWithAHandlerIsClickedAndEveryPressOfADoubleClickCounts)
+{
+    Recorder events;
+    auto form = TheApplication().BuildWindow(kClickableLayout, events);
+    HWND hwnd = static_cast<FormWindow&>(*form).hwnd();
+    Press(GetDlgItem(hwnd, Control::IdOf(0)), 5, 5, 6, 6);
+    EXPECT_EQ(events.clicks, std::vector<int>{0});
+
+    events.clicks.clear();
+    HWND label = GetDlgItem(hwnd, Control::IdOf(1));
+    PostMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    PostMessageW(label, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    PostMessageW(label, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, 2));
+    PostMessageW(label, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    Pump(0);
+    EXPECT_EQ(events.clicks, (std::vector<int>{1, 1}));
+}
+
 TEST_F(WindowsTest, TheButtonIsPressedByMouseSpaceAndEnterWithTheFocusOnShow)
 {
     for (int f : {1, 2}) {
