@@ -54,6 +54,19 @@ bool IsFace(HFONT font, const std::wstring& face)
     return font && _wcsicmp(FaceOf(font).c_str(), face.c_str()) == 0;
 }
 
+// Whether font's characters are as high as spec asks, to the pixel that GDI's rounding of
+// ascent, descent and leading apiece may cost; a bitmap face ("MS Sans Serif" on Windows) has a
+// few fixed sizes only and comes out smaller between them.
+bool HasHeight(HFONT font, const FontSpec& spec)
+{
+    MeasuringDc dc(font);
+    TEXTMETRICW metrics{};
+    if (!GetTextMetricsW(dc.get(), &metrics))
+        return false;
+    const long height = metrics.tmHeight - metrics.tmInternalLeading;
+    return height >= spec.pixels() - 1 && height <= spec.pixels() + 1;
+}
+
 // Whether font has a glyph for every character of text.
 bool HasGlyphs(HFONT font, std::wstring_view text)
 {
@@ -79,7 +92,7 @@ ControlFont::ControlFont(const FontSpec& spec, std::wstring_view text)
 {
     const std::wstring face = Widen(spec.face);
     layoutFace_ = MakeFont(face, spec, static_cast<BYTE>(spec.charset));
-    if (!IsFace(layoutFace_, face)) {
+    if (!IsFace(layoutFace_, face) || !HasHeight(layoutFace_, spec)) {
         DeleteObject(layoutFace_);
         layoutFace_ = nullptr;
     }

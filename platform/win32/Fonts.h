@@ -9,10 +9,10 @@
 
 namespace shulin::win32 {
 
-// The font of one control: the layout's face where the desktop has it and it holds a glyph for
-// every character of the control's text, else the bundled face of the same kind (registered
-// by RegisterBundledFonts).  Either at the layout's Font.Height, weight, slant and character
-// set.
+// The font of one control: the layout's face where the desktop has it at the layout's height
+// and it holds a glyph for every character of the control's text, else the bundled face of the
+// same kind (registered by RegisterBundledFonts).  Either at the layout's Font.Height, weight,
+// slant and character set.
 class ControlFont {
 public:
     // text: what the control shows first.

@@ -95,7 +95,8 @@ TEST_F(WindowsTest, FontsHaveTheLayoutsHeightStyleAndAFaceWithEveryGlyph)
             HGDIOBJ old = SelectObject(dc, font);
             TEXTMETRICW metrics{};
             GetTextMetricsW(dc, &metrics);
-            EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, layout.font.pixels());
+            // GDI rounds ascent, descent and leading apiece: a pixel either way is the face's.
+            EXPECT_NEAR(metrics.tmHeight - metrics.tmInternalLeading, layout.font.pixels(), 1);
             EXPECT_EQ(metrics.tmWeight >= FW_BOLD, layout.font.bold);
             EXPECT_EQ(metrics.tmItalic != 0, layout.font.italic);
             const std::wstring caption = Widen(layout.caption);
