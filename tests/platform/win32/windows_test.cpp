@@ -168,6 +168,21 @@ TEST_F(WindowsTest, ColoursOnScreen)
     EXPECT_EQ(main.at(385, 361), Ref(Colour::MoneyGreen)) << "the greeting's background";
 }
 
+TEST_F(WindowsTest, AFixedLabelCutsALongTextAtItsEdge)
+{
+    const RECT box = ClientRect(ControlOf(1, 20));
+    Form(1).SetText(20, "1234567890123");
+    Form(1).Show();
+    Pump(300);
+    const RECT after = ClientRect(ControlOf(1, 20));
+    EXPECT_TRUE(EqualRect(&box, &after)) << "the box keeps its size";
+    const Pixels pixels(Form(1).hwnd());
+    EXPECT_GT(pixels.count(box, Ref(Colour::Fuchsia)), 200);
+    const RECT gap{box.right, box.top, box.right + 15, box.bottom}; // up to the next box
+    EXPECT_EQ(pixels.count(gap, Ref(Colour::MoneyGreen)), 15 * (box.bottom - box.top)) << "nothing drawn beyond the edge";
+    Form(1).Hide();
+}
+
 TEST_F(WindowsTest, TheRightPictureCoversTheWrongOne)
 {
     for (int f : {1, 2}) {
