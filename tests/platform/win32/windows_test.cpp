@@ -391,6 +391,8 @@ TEST_F(WindowsTest, TheApplicationWindowHoldsTheTaskbarEntryWhileAWindowIsOnScre
     SendMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
     Pump(100);
     EXPECT_TRUE(IsWindowVisible(Form(2).hwnd()));
+    EXPECT_EQ(GetActiveWindow(), Form(2).hwnd()) << "the window takes over from the entry";
+    EXPECT_EQ(GetFocus(), ControlOf(2, 27));
     Form(2).Hide();
     EXPECT_FALSE(IsWindowVisible(app));
 }
