@@ -36,7 +36,7 @@ done
 shot_prefix=
 [ ${#launcher[@]} -eq 0 ] || shot_prefix=windows-
 [ -x "$program" ] || { echo "e2e: no program at $program" >&2; exit 2; }
-for tool in Xvfb openbox xdotool wmctrl xwininfo xprop import convert md5sum; do
+for tool in Xvfb xdpyinfo openbox xdotool wmctrl xwininfo xprop import convert md5sum; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (./dev installs it)" >&2; exit 2; }
 done
 
@@ -92,7 +92,7 @@ finish() {
     fi
     stop_program
     [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill $xvfb_pid 2>/dev/null || true
     wait 2>/dev/null || true
     exit "$status"
 }
@@ -106,15 +106,25 @@ fail() {
 
 # ---- the X server and the window manager -------------------------------------------------
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq "$patience"); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(tail -3 "$work/xvfb.log")"
-    sleep 0.1
+# Xvfb takes the first display number that has no lock file here. Where an X server of another
+# file-system namespace already listens on that number, the display may not open; that Xvfb is
+# then left running to hold the number, and the next one takes another.
+for attempt in 1 2 3 4 5; do
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid="$xvfb_pid $!"
+    for _ in $(seq "$patience"); do
+        [ -s "$work/display" ] && break
+        kill -0 "${xvfb_pid##* }" 2>/dev/null || fail "Xvfb ended: $(tail -3 "$work/xvfb.log")"
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not report a display"
+    own_display=":$(head -1 "$work/display")"
+    if xdpyinfo -display "$own_display" >/dev/null 2>&1; then
+        break
+    fi
+    [ "$attempt" -lt 5 ] || fail "no X server of our own: $(tail -3 "$work/xvfb.log")"
 done
-[ -s "$work/display" ] || fail "Xvfb did not report a display"
-own_display=":$(head -1 "$work/display")"
 export DISPLAY="$own_display"
 
 step="starting the window manager"
