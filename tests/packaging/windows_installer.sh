@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Makes the Windows installer of a build with cpack and goes through it as a family would, in a
 # fresh Wine prefix and an X server of its own: a silent install with the desktop shortcut, the
-# files, the shortcuts and the entry of Programs and Features; the installed program starts and
-# ends with exit code 0; while it runs, the uninstaller refuses and leaves everything in place;
-# a silent uninstall leaves no file, shortcut or registry key behind.  A second install without
-# the desktop shortcut makes none, and its uninstall keeps a desktop file of the same name that
-# the user made.
+# files, the shortcuts and the entry of Programs and Features; installed again over it, the same;
+# the installed program starts and ends with exit code 0; while it runs, the uninstaller refuses
+# and leaves everything in place; a silent uninstall leaves no file, shortcut or registry key
+# behind.  A second install without the desktop shortcut makes none, and its uninstall keeps a
+# desktop file of the same name that the user made.
 #
 #   windows_installer.sh BUILD_DIR WORK_DIR VERSION OBJDUMP PROGRAM.exe
 set -euo pipefail
@@ -167,6 +167,12 @@ program_kib=$((($(stat -c %s "$dir/shulin.exe") + 1023) / 1024))
 [ "$size_kib" -ge "$program_kib" ] && [ "$size_kib" -lt $((program_kib * 2)) ] ||
     fail "the entry gives the size as $size_kib KiB, the program takes $program_kib KiB"
 "$wine" reg query "${key/HKCU/HKLM}" >/dev/null 2>&1 && fail "the installer wrote an entry for all users"
+
+step="installing silently again, over the first install"
+# Without /DESKTOP: the first install's choice of a desktop shortcut stands.
+"$wine" "$installer" /S >"$work/reinstall.log" 2>&1 || fail "the installer ended with $?"
+[ -f "$desktop/$title.lnk" ] || fail "installing again took the desktop shortcut away"
+[ "$(ls "$dir" | LC_ALL=C sort | tr '\n' ' ')" = "Uninstall.exe shulin.exe " ] || fail "$dir holds: $(ls -A "$dir" | tr '\n' ' ')"
 
 # ---- the installed program ----------------------------------------------------------------
 
