@@ -5,7 +5,8 @@
 # the installed program starts and ends with exit code 0; while it runs, the uninstaller refuses
 # and leaves everything in place; a silent uninstall leaves no file, shortcut or registry key
 # behind.  A second install without the desktop shortcut makes none, and its uninstall keeps a
-# desktop file of the same name that the user made.
+# desktop file of the same name that the user made; installed again into another folder, the
+# first folder goes.
 #
 #   windows_installer.sh BUILD_DIR WORK_DIR VERSION OBJDUMP PROGRAM.exe
 set -euo pipefail
@@ -231,8 +232,20 @@ printf 'the user'"'"'s own\n' >"$desktop/$title.lnk"
 [ "$(cat "$desktop/$title.lnk")" = "the user's own" ] || fail "the installer made a desktop shortcut unasked"
 [ -f "$startmenu/$title.lnk" ] || fail "no Start-menu shortcut"
 
+step="installing into another folder over the second install"
+# The install in the first folder goes: nothing of it stays behind unknown to the entry.
+other_win="C:\\$title"
+other=$(unix_path "$other_win")
+"$wine" "$installer" /S "/D=$other_win" >"$work/install3.log" 2>&1 || fail "the installer ended with $?"
+[ ! -e "$dir" ] || fail "the first folder $dir is still there: $(ls -A "$dir" | tr '\n' ' ')"
+[ "$(ls "$other" 2>/dev/null | LC_ALL=C sort | tr '\n' ' ')" = "Uninstall.exe shulin.exe " ] ||
+    fail "$other holds: $(ls -A "$other" 2>&1 | tr '\n' ' ')"
+grep -qxF "\"InstallLocation\"=\"${other_win//\\/\\\\}\"" <<<"$(entry)" || fail "the entry does not name $other_win"
+[[ $(hex_of_file "$startmenu/$title.lnk") == *"$(hex_utf16 "$other_win")"* ]] ||
+    fail "the Start-menu shortcut does not lead into $other_win"
+
 step="uninstalling the second install"
-"$wine" "$win_dir\\Uninstall.exe" /S >"$work/uninstall2.log" 2>&1 || fail "the uninstaller ended with $?"
+"$wine" "$other_win\\Uninstall.exe" /S >"$work/uninstall2.log" 2>&1 || fail "the uninstaller ended with $?"
 "$wineserver" -w
 [ -f "$desktop/$title.lnk" ] || fail "the uninstaller deleted a desktop file it had not made"
 rm "$desktop/$title.lnk"
