@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Windows installer of a build with cpack and goes through it as a family would, in a
-# fresh Wine prefix and an X server of its own: a silent install with the desktop shortcut, the
+# fresh Wine prefix, in the X server of DISPLAY with a window manager (with_display.sh --wm of
+# tests/platform/win32 gives it one of its own): a silent install with the desktop shortcut, the
 # files, the shortcuts and the entry of Programs and Features; installed again over it, the same;
 # the installed program starts and ends with exit code 0; while it runs, the uninstaller refuses
 # and leaves everything in place; a silent uninstall leaves no file, shortcut or registry key
@@ -27,7 +28,7 @@ wine=${SHULIN_WINE:-/usr/lib/wine/wine64}
 [ -n "$wine" ] || fail "no Wine found (./dev installs wine64)"
 wineserver="${wine%/*}/wineserver"
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver || true)
-for tool in cpack Xvfb openbox wmctrl iconv od; do
+for tool in cpack wmctrl iconv od; do
     command -v "$tool" >/dev/null || fail "$tool is missing (./dev installs it)"
 done
 
@@ -41,12 +42,10 @@ export WINEPREFIX="$work/prefix" HOME="$work/home" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_DESKTOP_DIR
 
-xvfb_pid= wm_pid= program_pid=
+program_pid=
 finish() {
     local status=$?
     "$wineserver" -k 2>/dev/null || true
-    [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     [ $status -eq 0 ] || echo "windows installer: logs and the prefix are in $work" >&2
     exit $status
@@ -73,24 +72,14 @@ if "$objdump" -f "$built_program" | grep -q 'HAS_SYMS\|HAS_DEBUG'; then
     fail "shulin.exe is not stripped"
 fi
 
-# ---- an X server, a window manager, a fresh prefix ----------------------------------------
+# ---- the X server's window manager, a fresh prefix ------------------------------------------
 
-step="starting the X server"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(tail -3 "$work/xvfb.log")"
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb reported no display"
-export DISPLAY=":$(head -1 "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
+step="waiting for the window manager"
 for _ in $(seq 100); do
     wmctrl -m >/dev/null 2>&1 && break
     sleep 0.1
 done
+wmctrl -m >/dev/null 2>&1 || fail "no window manager on DISPLAY=${DISPLAY:-}"
 
 step="making a fresh Wine prefix"
 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(tail -3 "$work/wineboot.log")"
