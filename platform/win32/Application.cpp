@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "FormWindow.h"
+#include "Guard.h"
 #include "Resources.h"
 #include "Text.h"
 
@@ -119,7 +120,18 @@ void Application::Exit(int code)
 void Application::CloseRequest(FormWindow& form)
 {
     bool canClose = true;
-    form.events().CloseQuery(canClose);
+    bool handled = false;
+    Guarded([&] {
+        form.events().CloseQuery(canClose);
+        handled = true;
+    });
+    if (!handled) {
+        // The main window closes all the same; any other stays, so that the program is not
+        // left running with no window on screen.
+        if (&form == main_)
+            PostQuitMessage(0);
+        return;
+    }
     if (!canClose)
         return;
     if (&form == main_)

@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include "Accessible.h"
+#include "Guard.h"
 #include "Resources.h"
 #include "Text.h"
 
@@ -108,7 +109,7 @@ bool Control::HandleMouse(UINT message, LPARAM lParam)
             GetClientRect(hwnd_, &rect);
             const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
             if (PtInRect(&rect, at))
-                context_.events->Click(row_); // may hide the window; nothing here runs after it
+                Guarded([this] { context_.events->Click(row_); }); // may hide the window; nothing here runs after it
         }
         return true;
     case WM_CAPTURECHANGED:

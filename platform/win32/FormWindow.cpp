@@ -1,6 +1,7 @@
 #include "FormWindow.h"
 
 #include "Application.h"
+#include "Guard.h"
 #include "Text.h"
 
 #include <stdexcept>
@@ -178,13 +179,13 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) {
             if (const Control* button = ButtonOf(reinterpret_cast<HWND>(lParam)))
-                events_.Click(button->row());
+                Guarded([this, button] { events_.Click(button->row()); });
             return 0;
         }
         break;
     case WM_TIMER:
         if (wParam >= 1 && wParam <= layout_.timers.size()) {
-            events_.Tick(static_cast<int>(wParam) - 1);
+            Guarded([this, wParam] { events_.Tick(static_cast<int>(wParam) - 1); });
             return 0;
         }
         break;

@@ -11,6 +11,7 @@
 
 #include <oleacc.h>
 
+#include <new>
 #include <string>
 
 namespace shulin::win32::testing {
@@ -285,6 +286,50 @@ TEST(Clicks, APictureWithAHandlerIsClickedAndEveryPressOfADoubleClickCounts)
     PostMessageW(label, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
     Pump(0);
     EXPECT_EQ(events.clicks, (std::vector<int>{1, 1}));
+}
+
+// Events whose handlers run out of memory once.
+struct FailingOnce : Recorder {
+    bool failed = false;
+    void Click(int control) override
+    {
+        if (!failed) {
+            failed = true;
+            throw std::bad_alloc();
+        }
+        Recorder::Click(control);
+    }
+};
+
+int messageBoxes = 0;
+
+// Counts the message boxes that come up and closes them.
+LRESULT CALLBACK CloseMessageBoxes(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE) {
+        wchar_t name[16] = {};
+        GetClassNameW(reinterpret_cast<HWND>(wParam), name, 16);
+        if (std::wstring_view(name) == L"#32770") {
+            ++messageBoxes;
+            PostMessageW(reinterpret_cast<HWND>(wParam), WM_COMMAND, IDOK, 0);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST(Errors, AnErrorThatEscapesAHandlerIsReportedAndTheLoopGoesOn)
+{
+    HHOOK hook = SetWindowsHookExW(WH_CBT, CloseMessageBoxes, nullptr, GetCurrentThreadId());
+    FailingOnce events;
+    auto form = TheApplication().BuildWindow(kClickableLayout, events);
+    HWND label = GetDlgItem(static_cast<FormWindow&>(*form).hwnd(), Control::IdOf(1));
+    Press(label, 2, 2, 3, 3);
+    EXPECT_EQ(messageBoxes, 1);
+    EXPECT_TRUE(events.clicks.empty());
+    Press(label, 2, 2, 3, 3);
+    EXPECT_EQ(events.clicks, std::vector<int>{1});
+    EXPECT_EQ(messageBoxes, 1);
+    UnhookWindowsHookEx(hook);
 }
 
 TEST_F(WindowsTest, TheButtonIsPressedByMouseSpaceAndEnterWithTheFocusOnShow)
