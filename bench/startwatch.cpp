@@ -5,12 +5,19 @@
 // as a window manager does and waits for the program to end.
 //
 // usage: startwatch [--idle SECONDS] [--click X,Y] [--settle SECONDS] [--timeout SECONDS]
-//                   [--colour R,G,B] -- PROGRAM [ARGUMENT...]
+//                   [--colour R,G,B] [--client W,H] [--also NAME=PID[,PID...]]...
+//                   -- PROGRAM [ARGUMENT...]
 //
 // A window counts as painted when the pixel 3 pixels in from its bottom-right corner has the
-// window's background colour (--colour, 192,220,192 by default).  The results go to standard
-// output as key=value lines; the exit status is 0 when the program started, was watched and
-// ended by itself after the close request.
+// window's background colour (--colour, 192,220,192 by default).  With --client, the program
+// draws its own frame inside its X window (as Wine does for a tool window): only windows at
+// least W x H count, the client area of that size lies inside the frame with borders of one
+// width left, right and below and the caption above, and the pixel and the clicks are
+// measured from the client area.  With --also, the idle watch also gives the processor time of
+// other processes over the same time (under Wine, the wineserver, which does part of every
+// process's work), as NAME.idle_cpu_pct and NAME.click_idle_cpu_pct.  The results go to
+// standard output as key=value lines; the exit status is 0 when the program started, was
+// watched and ended by itself after the close request.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -35,6 +42,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -48,6 +56,8 @@ struct Options {
     double timeoutSeconds = 30;
     std::optional<std::pair<int, int>> click;
     unsigned colour[3] = {192, 220, 192};
+    std::optional<std::pair<int, int>> client;
+    std::vector<std::pair<std::string, std::vector<pid_t>>> also;
     char** command = nullptr;
 };
 
@@ -55,7 +65,8 @@ struct Options {
 {
     std::fprintf(stderr,
         "usage: startwatch [--idle SECONDS] [--click X,Y] [--settle SECONDS] [--timeout SECONDS]\n"
-        "                  [--colour R,G,B] -- PROGRAM [ARGUMENT...]\n");
+        "                  [--colour R,G,B] [--client W,H] [--also NAME=PID[,PID...]]...\n"
+        "                  -- PROGRAM [ARGUMENT...]\n");
     std::exit(2);
 }
 
@@ -86,6 +97,26 @@ Options ParseOptions(int argc, char* argv[])
         } else if (arg == "--colour") {
             if (std::sscanf(value, "%u,%u,%u", &options.colour[0], &options.colour[1], &options.colour[2]) != 3)
                 Usage();
+        } else if (arg == "--client") {
+            int w = 0, h = 0;
+            if (std::sscanf(value, "%d,%d", &w, &h) != 2 || w <= 0 || h <= 0)
+                Usage();
+            options.client = {w, h};
+        } else if (arg == "--also") {
+            const std::string spec = value;
+            const std::size_t equals = spec.find('=');
+            if (equals == std::string::npos || equals == 0)
+                Usage();
+            std::vector<pid_t> pids;
+            for (const char* p = spec.c_str() + equals + 1; *p;) {
+                char* end = nullptr;
+                const long pid = std::strtol(p, &end, 10);
+                if (end == p || pid <= 0)
+                    Usage();
+                pids.push_back(static_cast<pid_t>(pid));
+                p = *end == ',' ? end + 1 : end;
+            }
+            options.also.emplace_back(spec.substr(0, equals), pids);
         } else
             Usage();
     }
@@ -166,7 +197,7 @@ public:
         std::printf("startup_ms=%.1f\n", Milliseconds(painted_ - start));
 
         if (options_.idleSeconds > 0)
-            std::printf("idle_cpu_pct=%.4f\n", IdleCpuPercent());
+            ReportIdle("");
 
         if (options_.click) {
             Click(*options_.click);
@@ -175,7 +206,7 @@ public:
                 return Fail("no painted window after the click");
             std::printf("click_to_painted_ms=%.1f\n", Milliseconds(painted_ - clicked));
             if (options_.idleSeconds > 0)
-                std::printf("click_idle_cpu_pct=%.4f\n", IdleCpuPercent());
+                ReportIdle("click_");
         }
 
         RequestClose();
@@ -251,6 +282,13 @@ private:
             return;
         if (WindowPid(w) != pid_)
             return;
+        if (options_.client) {
+            const auto [width, height] = *options_.client;
+            if (attributes.width < width || attributes.height < height)
+                return;
+            border_ = (attributes.width - width) / 2;
+            caption_ = attributes.height - height - border_;
+        }
         window_ = w;
         attributes_ = attributes;
         damage_ = XDamageCreate(display_, w, XDamageReportNonEmpty);
@@ -274,7 +312,8 @@ private:
 
     bool IsPainted()
     {
-        XImage* image = XGetImage(display_, window_, attributes_.width - 3, attributes_.height - 3, 1, 1, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(display_, window_, attributes_.width - border_ - 3, attributes_.height - border_ - 3, 1,
+            1, AllPlanes, ZPixmap);
         if (!image)
             return false;
         const unsigned long pixel = XGetPixel(image, 0, 0);
@@ -290,23 +329,42 @@ private:
         return true;
     }
 
-    // Share of one core that the program takes while nothing happens, after it has settled.
-    double IdleCpuPercent()
+    // Share of one core that the program (and each group of --also) takes while nothing
+    // happens, after it has settled; prefix goes before each key.
+    void ReportIdle(const char* prefix)
     {
+        auto othersCpu = [&] {
+            std::vector<std::uint64_t> cpu;
+            for (const auto& [name, pids] : options_.also) {
+                std::uint64_t total = 0;
+                for (pid_t pid : pids)
+                    total += ProcessCpuNanoseconds(pid);
+                cpu.push_back(total);
+            }
+            return cpu;
+        };
         std::this_thread::sleep_for(std::chrono::duration<double>(options_.settleSeconds));
+        const std::vector<std::uint64_t> othersBefore = othersCpu();
         const std::uint64_t before = ProcessCpuNanoseconds(pid_);
         const Clock::time_point from = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(options_.idleSeconds));
         const std::uint64_t after = ProcessCpuNanoseconds(pid_);
+        const std::vector<std::uint64_t> othersAfter = othersCpu();
         const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
-        return 100.0 * static_cast<double>(after - before) / 1e9 / seconds;
+        auto percent = [&](std::uint64_t from, std::uint64_t to) {
+            return to > from ? 100.0 * static_cast<double>(to - from) / 1e9 / seconds : 0.0;
+        };
+        std::printf("%sidle_cpu_pct=%.4f\n", prefix, percent(before, after));
+        for (std::size_t i = 0; i < options_.also.size(); ++i)
+            std::printf("%s.%sidle_cpu_pct=%.4f\n", options_.also[i].first.c_str(), prefix,
+                percent(othersBefore[i], othersAfter[i]));
     }
 
     void Click(std::pair<int, int> at)
     {
         int x = 0, y = 0;
         Window child = None;
-        XTranslateCoordinates(display_, window_, root_, at.first, at.second, &x, &y, &child);
+        XTranslateCoordinates(display_, window_, root_, border_ + at.first, caption_ + at.second, &x, &y, &child);
         XTestFakeMotionEvent(display_, -1, x, y, 0);
         XSync(display_, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -372,6 +430,7 @@ private:
     std::set<Window> watched_;    // windows already timed
     Window window_ = None;        // the window being watched
     XWindowAttributes attributes_{};
+    int border_ = 0, caption_ = 0; // where the client area lies in the watched window (--client)
     Damage damage_ = None;
     Clock::time_point painted_;
 };
