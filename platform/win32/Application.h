@@ -46,7 +46,8 @@ public:
     FormWindow* main() const { return main_; }
 
     // For the forms: a close request on form (runs its close query, then stops the loop for
-    // the main window or takes any other off screen); a form came on screen or went off it;
+    // the main window or takes any other off screen; where the query fails, the main window
+    // stops the loop all the same and any other stays); a form came on screen or went off it;
     // a form is being destroyed.
     void CloseRequest(FormWindow& form);
     void FormShownOrHidden();
