@@ -100,6 +100,9 @@ TEST_F(WindowsTest, FontsHaveTheLayoutsHeightStyleAndAFaceWithEveryGlyph)
             EXPECT_NEAR(metrics.tmHeight - metrics.tmInternalLeading, layout.font.pixels(), 1);
             EXPECT_EQ(metrics.tmWeight >= FW_BOLD, layout.font.bold);
             EXPECT_EQ(metrics.tmItalic != 0, layout.font.italic);
+            if (layout.font.charset != Charset::Default) { // else the desktop's own
+                EXPECT_EQ(metrics.tmCharSet, static_cast<BYTE>(layout.font.charset));
+            }
             const std::wstring caption = Widen(layout.caption);
             std::vector<WORD> glyphs(caption.size());
             GetGlyphIndicesW(dc, caption.c_str(), static_cast<int>(caption.size()), glyphs.data(),
