@@ -108,10 +108,11 @@ fail() {
 
 # Xvfb takes the first display number that has no lock file here. Where an X server of another
 # file-system namespace already listens on that number, the display may not open; that Xvfb is
-# then left running to hold the number, and the next one takes another.
+# then left running to hold the number, and the next one takes another. (-noreset: the check
+# that opens and closes the display must not set the server resetting under the next client.)
 for attempt in 1 2 3 4 5; do
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid="$xvfb_pid $!"
     for _ in $(seq "$patience"); do
         [ -s "$work/display" ] && break

@@ -18,10 +18,11 @@ trap finish EXIT
 
 # Where an X server of another file-system namespace already listens on the number that Xvfb
 # takes, the display may not open; that Xvfb is left running to hold the number, and the next
-# one takes another.
+# one takes another.  (-noreset: the check that opens and closes the display must not set the
+# server resetting under the next client.)
 for attempt in 1 2 3 4 5; do
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid="$xvfb_pid $!"
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
