@@ -33,12 +33,12 @@ private:
     HGDIOBJ old_;
 };
 
-HFONT MakeFont(const std::wstring& face, const FontSpec& spec, BYTE charset)
+HFONT MakeFont(const std::wstring& face, const FontSpec& wanted, BYTE charset)
 {
     LOGFONTW font{};
-    font.lfHeight = spec.height;
-    font.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
-    font.lfItalic = spec.italic ? TRUE : FALSE;
+    font.lfHeight = wanted.height;
+    font.lfWeight = wanted.bold ? FW_BOLD : FW_NORMAL;
+    font.lfItalic = wanted.italic ? TRUE : FALSE;
     font.lfCharSet = charset;
     font.lfOutPrecision = OUT_DEFAULT_PRECIS;
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
@@ -54,17 +54,17 @@ bool IsFace(HFONT font, const std::wstring& face)
     return font && _wcsicmp(FaceOf(font).c_str(), face.c_str()) == 0;
 }
 
-// Whether font's characters are as high as spec asks, to the pixel that GDI's rounding of
+// Whether font's characters are as high as wanted asks, to the pixel that GDI's rounding of
 // ascent, descent and leading apiece may cost; a bitmap face ("MS Sans Serif" on Windows) has a
 // few fixed sizes only and comes out smaller between them.
-bool HasHeight(HFONT font, const FontSpec& spec)
+bool HasHeight(HFONT font, const FontSpec& wanted)
 {
     MeasuringDc dc(font);
     TEXTMETRICW metrics{};
     if (!GetTextMetricsW(dc.get(), &metrics))
         return false;
     const long height = metrics.tmHeight - metrics.tmInternalLeading;
-    return height >= spec.pixels() - 1 && height <= spec.pixels() + 1;
+    return height >= wanted.pixels() - 1 && height <= wanted.pixels() + 1;
 }
 
 // Whether font has a glyph for every character of text.
@@ -87,12 +87,12 @@ bool HasGlyphs(HFONT font, std::wstring_view text)
 
 } // namespace
 
-ControlFont::ControlFont(const FontSpec& spec, std::wstring_view text)
-    : spec_(spec)
+ControlFont::ControlFont(const FontSpec& wanted, std::wstring_view text)
+    : wanted_(wanted)
 {
-    const std::wstring face = Widen(spec.face);
-    layoutFace_ = MakeFont(face, spec, static_cast<BYTE>(spec.charset));
-    if (!IsFace(layoutFace_, face) || !HasHeight(layoutFace_, spec)) {
+    const std::wstring face = Widen(wanted.face);
+    layoutFace_ = MakeFont(face, wanted, static_cast<BYTE>(wanted.charset));
+    if (!IsFace(layoutFace_, face) || !HasHeight(layoutFace_, wanted)) {
         DeleteObject(layoutFace_);
         layoutFace_ = nullptr;
     }
@@ -114,14 +114,14 @@ HFONT ControlFont::For(std::wstring_view text)
 
     // The bundled faces declare the character sets they cover; where the layout's is not among
     // them GDI would take another face, so the font then asks for none in particular.
-    const std::wstring family = Widen(BundledStandIn(spec_.face).family);
-    bundled_ = MakeFont(family, spec_, static_cast<BYTE>(spec_.charset));
+    const std::wstring family = Widen(BundledStandIn(wanted_.face).family);
+    bundled_ = MakeFont(family, wanted_, static_cast<BYTE>(wanted_.charset));
     if (!IsFace(bundled_, family)) {
         DeleteObject(bundled_);
-        bundled_ = MakeFont(family, spec_, DEFAULT_CHARSET);
+        bundled_ = MakeFont(family, wanted_, DEFAULT_CHARSET);
     }
     if (!bundled_)
-        throw std::runtime_error("no font for the face " + std::string(spec_.face));
+        throw std::runtime_error("no font for the face " + std::string(wanted_.face));
     return bundled_;
 }
 

@@ -16,7 +16,7 @@ namespace shulin::win32 {
 class ControlFont {
 public:
     // text: what the control shows first.
-    ControlFont(const FontSpec& spec, std::wstring_view text);
+    ControlFont(const FontSpec& wanted, std::wstring_view text);
     ~ControlFont();
 
     ControlFont(const ControlFont&) = delete;
@@ -30,7 +30,7 @@ public:
     HFONT handle() const { return bundled_ ? bundled_ : layoutFace_; }
 
 private:
-    FontSpec spec_;
+    FontSpec wanted_;
     HFONT layoutFace_ = nullptr; // null where the desktop lacks the face
     HFONT bundled_ = nullptr;    // made on first need
 };

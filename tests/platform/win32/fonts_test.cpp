@@ -12,8 +12,8 @@ namespace {
 TEST(ControlFont, TheDesktopsFaceUntilATextNeedsTheStandInThenTheStandInForGood)
 {
     TheApplication(); // the bundled faces registered
-    const FontSpec spec{"DejaVu Sans", -32, true, false, Colour::Blue, Charset::Default};
-    ControlFont font(spec, L"10");
+    const FontSpec wanted{"DejaVu Sans", -32, true, false, Colour::Blue, Charset::Default};
+    ControlFont font(wanted, L"10");
     if (FaceOf(font.handle()) != L"DejaVu Sans")
         GTEST_SKIP() << "the desktop has no DejaVu Sans";
     EXPECT_EQ(FaceOf(font.For(L"20")), L"DejaVu Sans");
@@ -25,7 +25,7 @@ TEST(ControlFont, AMissingFaceGivesTheStandInOfItsKindAtTheLayoutsHeight)
 {
     TheApplication();
     struct Case {
-        FontSpec spec;
+        FontSpec wanted;
         const wchar_t* face;
     };
     const Case cases[] = {
@@ -35,7 +35,7 @@ TEST(ControlFont, AMissingFaceGivesTheStandInOfItsKindAtTheLayoutsHeight)
         {{"No Such Face", -19, true, false, Colour::WindowText, Charset::Ansi}, L"Shulin Sans"},
     };
     for (const Case& c : cases) {
-        ControlFont font(c.spec, L"");
+        ControlFont font(c.wanted, L"");
         EXPECT_EQ(FaceOf(font.handle()), c.face);
         HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(dc, font.handle());
@@ -43,7 +43,7 @@ TEST(ControlFont, AMissingFaceGivesTheStandInOfItsKindAtTheLayoutsHeight)
         GetTextMetricsW(dc, &metrics);
         SelectObject(dc, old);
         DeleteDC(dc);
-        EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, c.spec.pixels()) << c.spec.face;
+        EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, c.wanted.pixels()) << c.wanted.face;
     }
 }
 
