@@ -54,7 +54,7 @@ bool IsFace(HFONT font, const std::wstring& face)
     return font && _wcsicmp(FaceOf(font).c_str(), face.c_str()) == 0;
 }
 
-// Whether font's characters are as high as wanted asks, to the pixel that GDI's rounding of
+// Whether font's characters are as high as wanted, to the pixel that GDI's rounding of
 // ascent, descent and leading apiece may cost; a bitmap face ("MS Sans Serif" on Windows) has a
 // few fixed sizes only and comes out smaller between them.
 bool HasHeight(HFONT font, const FontSpec& wanted)
