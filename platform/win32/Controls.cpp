@@ -68,7 +68,11 @@ void Control::CreateChild(const wchar_t* windowClass, const std::wstring& text, 
         nullptr);
     if (!hwnd_)
         throw std::runtime_error("the control " + std::string(layout_.name) + " cannot be made");
-    SetWindowSubclass(hwnd_, Proc, 0, reinterpret_cast<DWORD_PTR>(this));
+    // The control's own procedure goes first.  The object lives in GWLP_USERDATA, which the
+    // system's classes leave to the program: a window property would cost a round trip to
+    // Wine's server on every message.
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    classProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
     // Later rows lie above earlier ones.
     SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
@@ -86,8 +90,6 @@ bool Control::Handle(UINT message, WPARAM, LPARAM lParam, LRESULT& result)
         result = TRUE;
         return true;
     }
-    if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(hwnd_, Proc, 0);
     return false;
 }
 
@@ -127,12 +129,19 @@ bool Control::HandleMouse(UINT message, LPARAM lParam)
     }
 }
 
-LRESULT CALLBACK Control::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+LRESULT CALLBACK Control::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    auto* self = reinterpret_cast<Control*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    const WNDPROC classProc = self->classProc_;
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(classProc));
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        return CallWindowProcW(classProc, hwnd, message, wParam, lParam);
+    }
     LRESULT result = 0;
-    if (reinterpret_cast<Control*>(self)->Handle(message, wParam, lParam, result))
+    if (self->Handle(message, wParam, lParam, result))
         return result;
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    return CallWindowProcW(classProc, hwnd, message, wParam, lParam);
 }
 
 // ---- Label ---------------------------------------------------------------------------------

@@ -73,7 +73,9 @@ protected:
 private:
     bool pressed_ = false;
 
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    WNDPROC classProc_ = nullptr; // the procedure of the control's window class
 };
 
 // A label: one line of text from the top-left corner on an opaque background, cut at its edge;
