@@ -1,10 +1,13 @@
 #include "Accessible.h"
 
+#include "SystemDll.h"
+
 #include <oleacc.h>
 
 namespace shulin::win32 {
 
 namespace {
+
 
 // The standard accessible object of a window with another name; everything else is the
 // standard object's.
@@ -62,7 +65,8 @@ public:
         if (child.vt == VT_I4 && child.lVal == CHILDID_SELF) {
             if (!name)
                 return E_POINTER;
-            *name = SysAllocString(name_.c_str());
+            static const auto allocate = SystemFunction<decltype(SysAllocString)>(L"oleaut32.dll", "SysAllocString");
+            *name = allocate ? allocate(name_.c_str()) : nullptr;
             return *name ? S_OK : E_OUTOFMEMORY;
         }
         return inner_->get_accName(child, name);
@@ -124,11 +128,14 @@ private:
 
 LRESULT NamedAccessibleObject(HWND hwnd, WPARAM wParam, const std::wstring& name)
 {
+    static const auto createStandard = SystemFunction<decltype(CreateStdAccessibleObject)>(L"oleacc.dll", "CreateStdAccessibleObject");
+    static const auto answer = SystemFunction<decltype(LresultFromObject)>(L"oleacc.dll", "LresultFromObject");
     IAccessible* standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(hwnd, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&standard))))
+    if (!createStandard || !answer
+        || FAILED(createStandard(hwnd, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&standard))))
         return 0;
     auto* named = new NamedAccessible(standard, name);
-    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, named);
+    const LRESULT result = answer(__uuidof(IAccessible), wParam, named);
     named->Release();
     return result < 0 ? 0 : result;
 }

@@ -3,6 +3,7 @@
 #include "FormWindow.h"
 #include "Guard.h"
 #include "Resources.h"
+#include "SystemDll.h"
 #include "Text.h"
 
 #include <commctrl.h>
@@ -36,13 +37,14 @@ Application::~Application()
 {
     if (hwnd_)
         DestroyWindow(hwnd_);
-    if (comInitialised_)
-        CoUninitialize();
+    if (comInitialised_) {
+        static const auto uninitialise = SystemFunction<decltype(CoUninitialize)>(L"ole32.dll", "CoUninitialize");
+        uninitialise();
+    }
 }
 
 void Application::Initialise()
 {
-    comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
@@ -97,8 +99,14 @@ void Application::Dispatch(MSG& message)
 
 void Application::OpenUrl(NativeWindow& owner, std::string_view url)
 {
+    // The shell and COM, which it wants, are loaded at the first request: most runs make none.
+    static const auto initialise = SystemFunction<decltype(CoInitializeEx)>(L"ole32.dll", "CoInitializeEx");
+    static const auto open = SystemFunction<decltype(ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
+    if (!comInitialised_ && initialise)
+        comInitialised_ = SUCCEEDED(initialise(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
     const std::wstring address = Widen(url);
-    ShellExecuteW(static_cast<FormWindow&>(owner).hwnd(), L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (open)
+        open(static_cast<FormWindow&>(owner).hwnd(), L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void Application::ReportStartupFailure(std::string_view reason)
