@@ -44,6 +44,7 @@ Control::Control(const ControlLayout& layout, int row, const ControlContext& con
     : layout_(layout)
     , row_(row)
     , context_(context)
+    , dpi_(context.dpi)
 {
 }
 
@@ -60,12 +61,13 @@ std::unique_ptr<Control> Control::Make(const ControlLayout& layout, int row, con
     throw std::runtime_error("unknown kind of control " + std::string(layout.name));
 }
 
-void Control::CreateChild(const wchar_t* windowClass, const std::wstring& text, DWORD style, int width, int height)
+void Control::CreateChild(const wchar_t* windowClass, const std::wstring& text, DWORD style)
 {
     style |= WS_CHILD | WS_CLIPSIBLINGS | (layout_.visible ? WS_VISIBLE : 0);
-    hwnd_ = CreateWindowExW(0, windowClass, text.c_str(), style, layout_.bounds.left, layout_.bounds.top, width,
-        height, context_.parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(row_))), context_.instance,
-        nullptr);
+    const RECT box = Box();
+    hwnd_ = CreateWindowExW(0, windowClass, text.c_str(), style, box.left, box.top, box.right - box.left,
+        box.bottom - box.top, context_.parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(row_))),
+        context_.instance, nullptr);
     if (!hwnd_)
         throw std::runtime_error("the control " + std::string(layout_.name) + " cannot be made");
     // The control's own procedure goes first.  The object lives in GWLP_USERDATA, which the
@@ -80,6 +82,18 @@ void Control::CreateChild(const wchar_t* windowClass, const std::wstring& text, 
 void Control::SetVisible(bool visible)
 {
     ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void Control::SetDpi(UINT dpi)
+{
+    if (dpi == dpi_)
+        return;
+    dpi_ = dpi;
+    Rescale();
+    const RECT box = Box();
+    SetWindowPos(hwnd_, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
+        SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 bool Control::Handle(UINT message, WPARAM, LPARAM lParam, LRESULT& result)
@@ -149,20 +163,30 @@ LRESULT CALLBACK Control::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 Label::Label(const ControlLayout& layout, int row, const ControlContext& context)
     : Control(layout, row, context)
     , text_(Widen(layout.caption))
-    , font_(layout.font, text_)
+    , font_(layout.font, text_, context.dpi)
 {
 }
 
 void Label::Create()
 {
-    int width = layout_.bounds.width;
-    int height = layout_.bounds.height;
+    CreateChild(L"STATIC", AccessibleName(layout_), SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY);
+}
+
+RECT Label::Box() const
+{
+    RECT box = Scaled(layout_.bounds, dpi_);
     if (layout_.autoSize) {
-        const SIZE size = TextExtent(font_.handle(), text_);
-        width = size.cx;
-        height = size.cy;
+        // Measured, not scaled: the caption in the font at this DPI.
+        const SIZE size = TextExtent(font_.handle(), Widen(layout_.caption));
+        box.right = box.left + size.cx;
+        box.bottom = box.top + size.cy;
     }
-    CreateChild(L"STATIC", AccessibleName(layout_), SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, width, height);
+    return box;
+}
+
+void Label::Rescale()
+{
+    font_.SetDpi(dpi_, text_);
 }
 
 void Label::SetText(std::string_view text)
@@ -229,20 +253,36 @@ bool Label::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 
 Picture::~Picture()
 {
-    if (bitmap_)
+    if (bitmap_ && bitmap_ != source_)
         DeleteObject(bitmap_);
+    if (source_)
+        DeleteObject(source_);
 }
 
 void Picture::Create()
 {
     const std::wstring name = ResourceName(layout_.picture);
-    bitmap_ = static_cast<HBITMAP>(LoadImageW(context_.instance, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!bitmap_)
+    source_ = static_cast<HBITMAP>(LoadImageW(context_.instance, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (!source_)
         throw std::runtime_error("the picture " + std::string(layout_.picture) + " cannot be loaded");
     BITMAP info{};
-    GetObjectW(bitmap_, sizeof info, &info);
-    CreateChild(L"STATIC", AccessibleName(layout_), SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, info.bmWidth,
-        info.bmHeight);
+    GetObjectW(source_, sizeof info, &info);
+    size_ = SIZE{info.bmWidth, info.bmHeight};
+    Rescale();
+    CreateChild(L"STATIC", AccessibleName(layout_), SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY);
+}
+
+RECT Picture::Box() const
+{
+    return Scaled(Rect{layout_.bounds.left, layout_.bounds.top, size_.cx, size_.cy}, dpi_);
+}
+
+void Picture::Rescale()
+{
+    if (bitmap_ && bitmap_ != source_)
+        DeleteObject(bitmap_);
+    const RECT box = Box();
+    bitmap_ = ScaledBitmap(source_, size_, SIZE{box.right - box.left, box.bottom - box.top});
 }
 
 void Picture::Paint(HDC dc)
@@ -284,14 +324,24 @@ bool Picture::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result
 
 Button::Button(const ControlLayout& layout, int row, const ControlContext& context)
     : Control(layout, row, context)
-    , font_(layout.font, Widen(layout.caption))
+    , font_(layout.font, Widen(layout.caption), context.dpi)
 {
 }
 
 void Button::Create()
 {
-    CreateChild(L"BUTTON", Widen(layout_.caption), BS_PUSHBUTTON | WS_TABSTOP, layout_.bounds.width,
-        layout_.bounds.height);
+    CreateChild(L"BUTTON", Widen(layout_.caption), BS_PUSHBUTTON | WS_TABSTOP);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.handle()), FALSE);
+}
+
+RECT Button::Box() const
+{
+    return Scaled(layout_.bounds, dpi_);
+}
+
+void Button::Rescale()
+{
+    font_.SetDpi(dpi_, Widen(layout_.caption));
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.handle()), FALSE);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dpi.h"
 #include "Fonts.h"
 #include "Layout.h"
 #include "Toolkit.h"
@@ -19,6 +20,7 @@ struct ControlContext {
     COLORREF windowColour = 0;  // the window's background, for Colour::Window
     bool windowHand = false;    // the hand over the whole client area
     FormEvents* events = nullptr;
+    UINT dpi = kLayoutDpi;      // the window's DPI when the control is made
 };
 
 // The colour that colour names in a window whose background is windowColour.
@@ -44,6 +46,9 @@ public:
 
     void SetVisible(bool visible);
 
+    // Scales the control to its window's new DPI: its place and size, its font, its picture.
+    void SetDpi(UINT dpi);
+
     HWND hwnd() const { return hwnd_; }
     const ControlLayout& layout() const { return layout_; }
     int row() const { return row_; }
@@ -54,8 +59,14 @@ public:
 protected:
     Control(const ControlLayout& layout, int row, const ControlContext& context);
 
-    // Makes the child window of class windowClass and routes its messages to Handle.
-    void CreateChild(const wchar_t* windowClass, const std::wstring& text, DWORD style, int width, int height);
+    // Makes the child window of class windowClass at Box() and routes its messages to Handle.
+    void CreateChild(const wchar_t* windowClass, const std::wstring& text, DWORD style);
+
+    // The control's place and size in its window's client area at dpi_.
+    virtual RECT Box() const = 0;
+
+    // Makes what the control draws with again at dpi_, before it takes its new Box().
+    virtual void Rescale() {}
 
     // Handles a message of the control; returns false to leave it to the window class.
     virtual bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -68,6 +79,7 @@ protected:
     const ControlLayout& layout_;
     const int row_;
     const ControlContext context_;
+    UINT dpi_;
     HWND hwnd_ = nullptr;
 
 private:
@@ -79,8 +91,8 @@ private:
 };
 
 // A label: one line of text from the top-left corner on an opaque background, cut at its edge;
-// with autoSize, as large as its caption in its font.  A press and release of the left button
-// inside it is a click, where the row has a handler.
+// with autoSize, as large as its caption in its font at the window's DPI.  A press and release
+// of the left button inside it is a click, where the row has a handler.
 class Label : public Control {
 public:
     Label(const ControlLayout& layout, int row, const ControlContext& context);
@@ -92,6 +104,8 @@ public:
 
 protected:
     bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    RECT Box() const override;
+    void Rescale() override;
 
 private:
     void Paint(HDC dc);
@@ -100,7 +114,9 @@ private:
     ControlFont font_;
 };
 
-// A picture: a bitmap of the program's resources at its natural size; clicks as on a label.
+// A picture: a bitmap of the program's resources at its natural size scaled to the window's
+// DPI (copied as it is at 96 dpi, each pixel repeated at a whole multiple, else smoothly
+// resampled); clicks as on a label.
 class Picture : public Control {
 public:
     Picture(const ControlLayout& layout, int row, const ControlContext& context)
@@ -113,11 +129,15 @@ public:
 
 protected:
     bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    RECT Box() const override;
+    void Rescale() override;
 
 private:
     void Paint(HDC dc);
 
-    HBITMAP bitmap_ = nullptr;
+    HBITMAP source_ = nullptr; // as the resources hold it
+    HBITMAP bitmap_ = nullptr; // at the window's DPI: source_ itself at 96 dpi
+    SIZE size_{};              // of source_
 };
 
 // The platform's push button; its presses reach the window as BN_CLICKED.
@@ -131,6 +151,8 @@ public:
 
 protected:
     bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    RECT Box() const override;
+    void Rescale() override;
 
 private:
     ControlFont font_;

@@ -33,10 +33,10 @@ private:
     HGDIOBJ old_;
 };
 
-HFONT MakeFont(const std::wstring& face, const FontSpec& wanted, BYTE charset)
+HFONT MakeFont(const std::wstring& face, const FontSpec& wanted, BYTE charset, UINT dpi)
 {
     LOGFONTW font{};
-    font.lfHeight = wanted.height;
+    font.lfHeight = wanted.height < 0 ? -Scaled(wanted.pixels(), dpi) : Scaled(wanted.height, dpi);
     font.lfWeight = wanted.bold ? FW_BOLD : FW_NORMAL;
     font.lfItalic = wanted.italic ? TRUE : FALSE;
     font.lfCharSet = charset;
@@ -54,17 +54,18 @@ bool IsFace(HFONT font, const std::wstring& face)
     return font && _wcsicmp(FaceOf(font).c_str(), face.c_str()) == 0;
 }
 
-// Whether font's characters are as high as wanted, to the pixel that GDI's rounding of
+// Whether font's characters are as high as wanted at dpi, to the pixel that GDI's rounding of
 // ascent, descent and leading apiece may cost; a bitmap face ("MS Sans Serif" on Windows) has a
 // few fixed sizes only and comes out smaller between them.
-bool HasHeight(HFONT font, const FontSpec& wanted)
+bool HasHeight(HFONT font, const FontSpec& wanted, UINT dpi)
 {
     MeasuringDc dc(font);
     TEXTMETRICW metrics{};
     if (!GetTextMetricsW(dc.get(), &metrics))
         return false;
     const long height = metrics.tmHeight - metrics.tmInternalLeading;
-    return height >= wanted.pixels() - 1 && height <= wanted.pixels() + 1;
+    const int pixels = Scaled(wanted.pixels(), dpi);
+    return height >= pixels - 1 && height <= pixels + 1;
 }
 
 // Whether font has a glyph for every character of text.
@@ -87,42 +88,71 @@ bool HasGlyphs(HFONT font, std::wstring_view text)
 
 } // namespace
 
-ControlFont::ControlFont(const FontSpec& wanted, std::wstring_view text)
+ControlFont::ControlFont(const FontSpec& wanted, std::wstring_view text, UINT dpi)
     : wanted_(wanted)
+    , dpi_(dpi)
 {
-    const std::wstring face = Widen(wanted.face);
-    layoutFace_ = MakeFont(face, wanted, static_cast<BYTE>(wanted.charset));
-    if (!IsFace(layoutFace_, face) || !HasHeight(layoutFace_, wanted)) {
-        DeleteObject(layoutFace_);
-        layoutFace_ = nullptr;
-    }
+    MakeLayoutFace();
     For(text);
 }
 
 ControlFont::~ControlFont()
 {
+    Delete();
+}
+
+void ControlFont::MakeLayoutFace()
+{
+    const std::wstring face = Widen(wanted_.face);
+    layoutFace_ = MakeFont(face, wanted_, static_cast<BYTE>(wanted_.charset), dpi_);
+    if (!IsFace(layoutFace_, face) || !HasHeight(layoutFace_, wanted_, dpi_)) {
+        DeleteObject(layoutFace_);
+        layoutFace_ = nullptr;
+    }
+}
+
+void ControlFont::Delete()
+{
     if (layoutFace_)
         DeleteObject(layoutFace_);
     if (bundled_)
         DeleteObject(bundled_);
+    layoutFace_ = bundled_ = nullptr;
+}
+
+void ControlFont::SetDpi(UINT dpi, std::wstring_view text)
+{
+    if (dpi == dpi_)
+        return;
+    const bool bundled = bundled_ != nullptr; // kept at every DPI, as from one text to the next
+    Delete();
+    dpi_ = dpi;
+    MakeLayoutFace();
+    if (bundled)
+        MakeBundled();
+    For(text);
 }
 
 HFONT ControlFont::For(std::wstring_view text)
 {
     if (bundled_ || (layoutFace_ && HasGlyphs(layoutFace_, text)))
         return handle();
+    MakeBundled();
+    return bundled_;
+}
 
+void ControlFont::MakeBundled()
+{
     // The bundled faces declare the character sets they cover; where the layout's is not among
     // them GDI would take another face, so the font then asks for none in particular.
     const std::wstring family = Widen(BundledStandIn(wanted_.face).family);
-    bundled_ = MakeFont(family, wanted_, static_cast<BYTE>(wanted_.charset));
+    bundled_ = MakeFont(family, wanted_, static_cast<BYTE>(wanted_.charset), dpi_);
     if (!IsFace(bundled_, family)) {
         DeleteObject(bundled_);
-        bundled_ = MakeFont(family, wanted_, DEFAULT_CHARSET);
+        bundled_ = MakeFont(family, wanted_, DEFAULT_CHARSET, dpi_);
     }
     if (!bundled_)
         throw std::runtime_error("no font for the face " + std::string(wanted_.face));
-    return bundled_;
 }
 
 SIZE TextExtent(HFONT font, std::wstring_view text)

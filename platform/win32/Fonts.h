@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dpi.h"
 #include "Layout.h"
 
 #include <string>
@@ -11,12 +12,12 @@ namespace shulin::win32 {
 
 // The font of one control: the layout's face where the desktop has it at the layout's height
 // and it holds a glyph for every character of the control's text, else the bundled face of the
-// same kind (registered by RegisterBundledFonts).  Either at the layout's Font.Height, weight,
-// slant and character set.
+// same kind (registered by RegisterBundledFonts).  Either at the layout's Font.Height scaled to
+// the window's DPI, with the layout's weight, slant and character set.
 class ControlFont {
 public:
-    // text: what the control shows first.
-    ControlFont(const FontSpec& wanted, std::wstring_view text);
+    // text: what the control shows first; dpi: its window's.
+    ControlFont(const FontSpec& wanted, std::wstring_view text, UINT dpi = kLayoutDpi);
     ~ControlFont();
 
     ControlFont(const ControlFont&) = delete;
@@ -29,8 +30,17 @@ public:
     // The font of the latest text.
     HFONT handle() const { return bundled_ ? bundled_ : layoutFace_; }
 
+    // Makes the font again for a window that moved to dpi; text: what the control shows.  The
+    // earlier handles are deleted: a control that holds one takes the new one at once.
+    void SetDpi(UINT dpi, std::wstring_view text);
+
 private:
+    void MakeLayoutFace();
+    void MakeBundled();
+    void Delete();
+
     FontSpec wanted_;
+    UINT dpi_;
     HFONT layoutFace_ = nullptr; // null where the desktop lacks the face
     HFONT bundled_ = nullptr;    // made on first need
 };

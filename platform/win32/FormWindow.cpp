@@ -1,6 +1,7 @@
 #include "FormWindow.h"
 
 #include "Application.h"
+#include "Dpi.h"
 #include "Guard.h"
 #include "Text.h"
 
@@ -39,19 +40,23 @@ FormWindow::FormWindow(Application& application, const FormLayout& layout, FormE
     , colour_(ColourRef(layout.color, 0))
     , brush_(CreateSolidBrush(colour_))
 {
-    RECT frame{0, 0, layout.clientWidth, layout.clientHeight};
-    AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+    // Placed at the primary screen's DPI; where the window lands on a screen of another, it
+    // takes that screen's DPI before its controls are made.
+    dpi_ = SystemDpi();
+    const SIZE frame = FrameSize(dpi_);
     const std::wstring caption = Widen(layout.caption);
     const HINSTANCE instance = application.resources();
-    hwnd_ = CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, layout.left, layout.top,
-        frame.right - frame.left, frame.bottom - frame.top, application.hwnd(), nullptr, instance, this);
+    hwnd_ = CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, Scaled(layout.left, dpi_),
+        Scaled(layout.top, dpi_), frame.cx, frame.cy, application.hwnd(), nullptr, instance, this);
     if (!hwnd_) {
         DeleteObject(brush_);
         throw std::runtime_error("the window cannot be made (error " + std::to_string(GetLastError()) + ")");
     }
+    dpi_ = WindowDpi(hwnd_);
+    Place(Scaled(layout.left, dpi_), Scaled(layout.top, dpi_));
 
     try {
-        const ControlContext context{instance, hwnd_, colour_, layout.cursor == Pointer::Hand, &events};
+        const ControlContext context{instance, hwnd_, colour_, layout.cursor == Pointer::Hand, &events, dpi_};
         int row = 0;
         for (const ControlLayout& control : layout.controls) {
             controls_.push_back(Control::Make(control, row++, context));
@@ -122,6 +127,36 @@ HWND FormWindow::FirstTabStop() const
     return nullptr;
 }
 
+SIZE FormWindow::FrameSize(UINT dpi) const
+{
+    RECT frame{0, 0, Scaled(layout_.clientWidth, dpi), Scaled(layout_.clientHeight, dpi)};
+    AdjustFrame(frame, kStyle, kExStyle, dpi);
+    return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void FormWindow::Place(int x, int y)
+{
+    const SIZE frame = FrameSize(dpi_);
+    SetWindowPos(hwnd_, nullptr, x, y, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Where the desktop draws the frame otherwise than it says (a per-monitor v1 window's frame
+    // stays at the system DPI), the client area is what counts.
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    const int dx = Scaled(layout_.clientWidth, dpi_) - client.right;
+    const int dy = Scaled(layout_.clientHeight, dpi_) - client.bottom;
+    if (dx || dy)
+        SetWindowPos(hwnd_, nullptr, 0, 0, frame.cx + dx, frame.cy + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FormWindow::SetDpi(UINT dpi, int x, int y)
+{
+    dpi_ = dpi;
+    for (const auto& control : controls_)
+        control->SetDpi(dpi);
+    Place(x, y);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
 const Control* FormWindow::ButtonOf(HWND hwnd) const
 {
     for (const auto& control : controls_) {
@@ -189,6 +224,16 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_GETDPISCALEDSIZE:
+        // The size at the new DPI, which Windows then suggests with WM_DPICHANGED.
+        *reinterpret_cast<SIZE*>(lParam) = FrameSize(LOWORD(wParam));
+        return TRUE;
+    case WM_DPICHANGED: {
+        // The suggested place keeps the window under the pointer while it is dragged across.
+        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+        SetDpi(LOWORD(wParam), suggested.left, suggested.top);
+        return 0;
+    }
     case WM_CLOSE:
         application_.CloseRequest(*this);
         return 0;

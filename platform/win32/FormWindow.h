@@ -16,8 +16,9 @@ class Application;
 
 // A window of the program: a fixed-size tool window with a close box only, owned by the
 // application window, so that it has no taskbar entry of its own.  Its frame's top-left corner
-// lies at the layout's place and its client area has the layout's size.  Clicks, button presses,
-// timer ticks and close requests go to its events.
+// lies at the layout's place and its client area has the layout's size, both scaled by the
+// window's DPI / 96 like every control in it; a window that moves to a screen of another DPI
+// scales again.  Clicks, button presses, timer ticks and close requests go to its events.
 class FormWindow final : public NativeWindow {
 public:
     // The window class of every form.
@@ -40,6 +41,8 @@ public:
     // desktop did to it (a minimised application takes its windows off screen for a while).
     bool shown() const { return shown_; }
     HWND hwnd() const { return hwnd_; }
+    // The DPI that the window is drawn at.
+    UINT dpi() const { return dpi_; }
     const FormLayout& layout() const { return layout_; }
     FormEvents& events() const { return events_; }
 
@@ -55,11 +58,18 @@ private:
     // The control that takes the keyboard focus first; null if none does.
     HWND FirstTabStop() const;
     const Control* ButtonOf(HWND hwnd) const;
+    // The frame's size around the layout's client area at dpi.
+    SIZE FrameSize(UINT dpi) const;
+    // Puts the frame's top-left corner at x, y, with the client area of the layout at dpi_.
+    void Place(int x, int y);
+    // Scales the window and its controls to dpi, the frame's top-left corner at x, y.
+    void SetDpi(UINT dpi, int x, int y);
 
     Application& application_;
     const FormLayout& layout_;
     FormEvents& events_;
     HWND hwnd_ = nullptr;
+    UINT dpi_ = 0;
     COLORREF colour_ = 0;
     HBRUSH brush_ = nullptr;
     std::vector<std::unique_ptr<Control>> controls_;
