@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Runs a command in an X server of its own (Xvfb), with openbox as the window manager when
-# --wm is given, and ends both afterwards.  The command's exit code is the script's.
-#   with_display.sh [--wm] COMMAND [ARGUMENTS...]
+# --wm is given, and ends both afterwards.  The command's exit code is the script's.  The screen
+# is 1024x768, or --screen's size (WIDTHxHEIGHT).
+#   with_display.sh [--screen SIZE] [--wm] COMMAND [ARGUMENTS...]
 set -euo pipefail
 
 wm=
+screen=1024x768
+[ "${1:-}" = --screen ] && { screen=$2; shift 2; }
 [ "${1:-}" = --wm ] && { wm=1; shift; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/shulin-display.XXXXXX")
 xvfb_pid= wm_pid=
@@ -22,7 +25,7 @@ trap finish EXIT
 # server resetting under the next client.)
 for attempt in 1 2 3 4 5; do
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid="$xvfb_pid $!"
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
