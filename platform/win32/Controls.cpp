@@ -202,24 +202,14 @@ void Label::Paint(HDC dc)
 {
     RECT rect;
     GetClientRect(hwnd_, &rect);
-    // Drawn off screen first, so that a changing text does not flicker.
-    HDC buffer = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, rect.right, rect.bottom);
-    HGDIOBJ oldBitmap = SelectObject(buffer, bitmap);
-
-    SetDCBrushColor(buffer, ColourRef(layout_.background, context_.windowColour));
-    FillRect(buffer, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-    HGDIOBJ oldFont = SelectObject(buffer, font_.handle());
-    SetBkMode(buffer, TRANSPARENT);
-    SetTextColor(buffer, ColourRef(layout_.font.colour, context_.windowColour));
-    SetTextAlign(buffer, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    TextOutW(buffer, 0, 0, text_.data(), static_cast<int>(text_.size()));
-    SelectObject(buffer, oldFont);
-
-    BitBlt(dc, 0, 0, rect.right, rect.bottom, buffer, 0, 0, SRCCOPY);
-    SelectObject(buffer, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(buffer);
+    // The background and the text in one call, cut at the edge: nothing flickers, and no
+    // buffer is made for each paint.
+    HGDIOBJ oldFont = SelectObject(dc, font_.handle());
+    SetBkColor(dc, ColourRef(layout_.background, context_.windowColour));
+    SetTextColor(dc, ColourRef(layout_.font.colour, context_.windowColour));
+    SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE | ETO_CLIPPED, &rect, text_.data(), static_cast<UINT>(text_.size()), nullptr);
+    SelectObject(dc, oldFont);
 }
 
 bool Label::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
