@@ -103,12 +103,12 @@ Options ParseOptions(int argc, char* argv[])
                 Usage();
             options.client = {w, h};
         } else if (arg == "--also") {
-            const std::string spec = value;
-            const std::size_t equals = spec.find('=');
+            const std::string named = value;
+            const std::size_t equals = named.find('=');
             if (equals == std::string::npos || equals == 0)
                 Usage();
             std::vector<pid_t> pids;
-            for (const char* p = spec.c_str() + equals + 1; *p;) {
+            for (const char* p = named.c_str() + equals + 1; *p;) {
                 char* end = nullptr;
                 const long pid = std::strtol(p, &end, 10);
                 if (end == p || pid <= 0)
@@ -116,7 +116,7 @@ Options ParseOptions(int argc, char* argv[])
                 pids.push_back(static_cast<pid_t>(pid));
                 p = *end == ',' ? end + 1 : end;
             }
-            options.also.emplace_back(spec.substr(0, equals), pids);
+            options.also.emplace_back(named.substr(0, equals), pids);
         } else
             Usage();
     }
