@@ -158,10 +158,36 @@ LRESULT CALLBACK Control::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     return CallWindowProcW(classProc, hwnd, message, wParam, lParam);
 }
 
+// ---- PaintedControl ------------------------------------------------------------------------
+
+bool PaintedControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(hwnd_, &paint);
+        Paint(dc);
+        EndPaint(hwnd_, &paint);
+        return true;
+    }
+    case WM_PRINTCLIENT:
+        Paint(reinterpret_cast<HDC>(wParam));
+        return true;
+    case WM_ERASEBKGND:
+        result = 1;
+        return true;
+    case WM_NCHITTEST:
+        result = HTCLIENT;
+        return true;
+    default:
+        return HandleMouse(message, lParam) || Control::Handle(message, wParam, lParam, result);
+    }
+}
+
 // ---- Label ---------------------------------------------------------------------------------
 
 Label::Label(const ControlLayout& layout, int row, const ControlContext& context)
-    : Control(layout, row, context)
+    : PaintedControl(layout, row, context)
     , text_(Widen(layout.caption))
     , font_(layout.font, text_, context.dpi)
 {
@@ -214,29 +240,11 @@ void Label::Paint(HDC dc)
 
 bool Label::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd_, &paint);
-        Paint(dc);
-        EndPaint(hwnd_, &paint);
-        return true;
-    }
-    case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wParam));
-        return true;
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
-    case WM_GETFONT:
+    if (message == WM_GETFONT) {
         result = reinterpret_cast<LRESULT>(font_.handle());
         return true;
-    case WM_NCHITTEST:
-        result = HTCLIENT;
-        return true;
-    default:
-        return HandleMouse(message, lParam) || Control::Handle(message, wParam, lParam, result);
     }
+    return PaintedControl::Handle(message, wParam, lParam, result);
 }
 
 // ---- Picture -------------------------------------------------------------------------------
@@ -286,29 +294,6 @@ void Picture::Paint(HDC dc)
     DeleteDC(source);
 }
 
-bool Picture::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
-{
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd_, &paint);
-        Paint(dc);
-        EndPaint(hwnd_, &paint);
-        return true;
-    }
-    case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wParam));
-        return true;
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
-    case WM_NCHITTEST:
-        result = HTCLIENT;
-        return true;
-    default:
-        return HandleMouse(message, lParam) || Control::Handle(message, wParam, lParam, result);
-    }
-}
 
 // ---- Button --------------------------------------------------------------------------------
 

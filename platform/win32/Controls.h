@@ -90,10 +90,23 @@ private:
     WNDPROC classProc_ = nullptr; // the procedure of the control's window class
 };
 
+// A control that paints itself whole, opaque, on WM_PAINT and WM_PRINTCLIENT, and takes the
+// mouse over all of its rectangle: a press and release of the left button inside it is a click,
+// where the row has a handler.
+class PaintedControl : public Control {
+protected:
+    using Control::Control;
+
+    bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+    // Draws the whole client area on dc.
+    virtual void Paint(HDC dc) = 0;
+};
+
 // A label: one line of text from the top-left corner on an opaque background, cut at its edge;
 // with autoSize, as large as its caption in its font at the window's DPI.  A press and release
 // of the left button inside it is a click, where the row has a handler.
-class Label : public Control {
+class Label : public PaintedControl {
 public:
     Label(const ControlLayout& layout, int row, const ControlContext& context);
 
@@ -106,10 +119,9 @@ protected:
     bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     RECT Box() const override;
     void Rescale() override;
+    void Paint(HDC dc) override;
 
 private:
-    void Paint(HDC dc);
-
     std::wstring text_;
     ControlFont font_;
 };
@@ -117,10 +129,10 @@ private:
 // A picture: a bitmap of the program's resources at its natural size scaled to the window's
 // DPI (copied as it is at 96 dpi, each pixel repeated at a whole multiple, else smoothly
 // resampled); clicks as on a label.
-class Picture : public Control {
+class Picture : public PaintedControl {
 public:
     Picture(const ControlLayout& layout, int row, const ControlContext& context)
-        : Control(layout, row, context)
+        : PaintedControl(layout, row, context)
     {
     }
     ~Picture() override;
@@ -128,13 +140,11 @@ public:
     void Create() override;
 
 protected:
-    bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     RECT Box() const override;
     void Rescale() override;
+    void Paint(HDC dc) override;
 
 private:
-    void Paint(HDC dc);
-
     HBITMAP source_ = nullptr; // as the resources hold it
     HBITMAP bitmap_ = nullptr; // at the window's DPI: source_ itself at 96 dpi
     SIZE size_{};              // of source_
