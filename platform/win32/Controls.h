@@ -113,7 +113,6 @@ public:
     void Create() override;
     void SetText(std::string_view text) override;
 
-    HFONT font() const { return font_.handle(); }
 
 protected:
     bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -157,7 +156,6 @@ public:
 
     void Create() override;
 
-    HFONT font() const { return font_.handle(); }
 
 protected:
     bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
