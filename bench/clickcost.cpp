@@ -16,6 +16,7 @@
 #include "Startup.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "quantile.h"
 #include "random_source.h"
 
 #include <QApplication>
@@ -105,13 +106,6 @@ std::vector<Sample> Measure(int n, const std::function<void()>& prepare, const s
         samples.push_back({ThreadCpuMicroseconds() - cpu, WallMicroseconds() - wall});
     }
     return samples;
-}
-
-double Quantile(std::vector<double> values, double q)
-{
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
-    return values[index];
 }
 
 void Report(const char* name, const std::vector<Sample>& samples)

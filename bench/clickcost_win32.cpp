@@ -20,6 +20,7 @@
 #include "Startup.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "quantile.h"
 #include "random_source.h"
 
 #include <fcntl.h>
@@ -236,13 +237,6 @@ std::vector<Sample> Measure(int n, const std::function<void()>& prepare, const s
         samples.push_back({cpuTo - cpu, wallTo - wall, server ? server->Microseconds() - serverFrom : 0, handled - cpu});
     }
     return samples;
-}
-
-double Quantile(std::vector<double> values, double q)
-{
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
-    return values[index];
 }
 
 void Report(const char* name, const std::vector<Sample>& samples)
