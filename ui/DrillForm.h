@@ -48,8 +48,9 @@ public:
     void CandidateLabelClick() { Pick(Slot); }
     // Hides both pictures and shows the next problem in the range in force.
     void Button1Click();
-    // Ends the program at once; never returns.
-    [[noreturn]] void FormCloseQuery(Form& sender, bool& canClose);
+    // Ends the program at once: no handler runs after it, and the end sequence follows as soon
+    // as it returns.
+    void FormCloseQuery(Form& sender, bool& canClose);
 
 private:
     void ChooseOption(int option);

@@ -1,5 +1,7 @@
 #include "Form.h"
 
+#include "Startup.h"
+
 namespace shulin {
 
 void Control::Show()
@@ -24,9 +26,9 @@ Form::Form(const FormLayout& layout)
 
 Form::~Form() = default;
 
-void Form::Load(Toolkit& toolkit)
+void Form::Load(Toolkit& toolkit, WindowRole role)
 {
-    native_ = toolkit.BuildWindow(layout_, *this);
+    native_ = toolkit.BuildWindow(layout_, *this, role);
     if (layout_.onCreate)
         layout_.onCreate(*this);
 }
@@ -43,19 +45,23 @@ void Form::Hide()
 
 void Form::Click(int control)
 {
+    if (ProgramEnding())
+        return;
     if (const Handler handler = layout_.controls[static_cast<std::size_t>(control)].onClick)
         handler(*this);
 }
 
 void Form::Tick(int timer)
 {
+    if (ProgramEnding())
+        return;
     if (const Handler handler = layout_.timers[static_cast<std::size_t>(timer)].onTimer)
         handler(*this);
 }
 
 void Form::CloseQuery(bool& canClose)
 {
-    if (layout_.onCloseQuery)
+    if (layout_.onCloseQuery && !ProgramEnding())
         layout_.onCloseQuery(*this, *this, canClose);
 }
 

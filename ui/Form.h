@@ -60,9 +60,10 @@ public:
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
-    // Has the toolkit build every control and timer of the layout, then runs the layout's
-    // OnCreate handler.  Called once, by start-up.  Throws as Toolkit::BuildWindow does.
-    void Load(Toolkit& toolkit);
+    // Has the toolkit build every control and timer of the layout in the window's role, then
+    // runs the layout's OnCreate handler.  Called once, by start-up.  Throws as
+    // Toolkit::BuildWindow does.
+    void Load(Toolkit& toolkit, WindowRole role);
 
     // The Visible property.  Precondition: loaded.
     void Show();
@@ -72,6 +73,7 @@ public:
     // The toolkit's window; null until loaded.
     NativeWindow* native() const { return native_.get(); }
 
+    // The layout's handlers, but for none once the program has begun to end.
     void Click(int control) override;
     void Tick(int timer) override;
     void CloseQuery(bool& canClose) override;

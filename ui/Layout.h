@@ -114,6 +114,23 @@ enum class Pointer { Default, Hand };
 
 enum class ControlKind { Label, Picture, Button };
 
+// The pictures that the program carries, each kept by every toolkit in its own way.
+enum class PictureId : std::uint8_t { None, Photo, WrongA, RightA, WrongB, RightB };
+
+// The name of a picture, as its source file under assets/pictures/ is called without its
+// extension: "photo", "wrong-a".  Precondition: picture is not None.
+constexpr std::string_view PictureName(PictureId picture)
+{
+    switch (picture) {
+    case PictureId::Photo: return "photo";
+    case PictureId::WrongA: return "wrong-a";
+    case PictureId::RightA: return "right-a";
+    case PictureId::WrongB: return "wrong-b";
+    case PictureId::RightB: return "right-b";
+    default: return "";
+    }
+}
+
 struct Rect {
     int left = 0, top = 0, width = 0, height = 0;
     friend constexpr bool operator==(Rect, Rect) = default;
@@ -128,7 +145,7 @@ struct ControlLayout {
     ControlKind kind = ControlKind::Label;
     Rect bounds;                   // in the client area, pixels at 96 dpi
     std::string_view caption;      // UTF-8; empty for pictures
-    std::string_view picture;      // pictures only: the file under assets/, "pictures/photo.bmp"
+    PictureId picture = PictureId::None; // pictures only
     FontSpec font;                 // not for pictures
     Colour background = Colour::Window; // labels only
     bool autoSize = false;

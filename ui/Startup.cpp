@@ -15,6 +15,7 @@ namespace {
 
 Toolkit* toolkit = nullptr;
 Form* mainForm = nullptr;
+bool ending = false;
 
 // Allocates a window into reference, then builds it; on failure reference is reset to none.
 template <class T>
@@ -23,7 +24,7 @@ void CreateForm(T*& reference)
     reference = new T;
     const std::string name(reference->layout().name);
     try {
-        reference->Load(*toolkit);
+        reference->Load(*toolkit, mainForm ? WindowRole::Other : WindowRole::Main);
     } catch (const std::exception& error) {
         delete reference;
         reference = nullptr;
@@ -41,6 +42,13 @@ void HideForms()
     }
 }
 
+class Loop final : public LoopEvents {
+public:
+    void LoopEnded() override { EndSequence(); }
+};
+
+Loop loop;
+
 } // namespace
 
 Toolkit& TheToolkit()
@@ -48,9 +56,15 @@ Toolkit& TheToolkit()
     return *toolkit;
 }
 
+LoopEvents& ProgramLoop()
+{
+    return loop;
+}
+
 void CreateForms(Toolkit& on)
 {
     toolkit = &on;
+    ending = false;
     CreateForm(Form1);
     CreateForm(Form2);
     CreateForm(Form3);
@@ -72,12 +86,27 @@ void DestroyForms()
     mainForm = nullptr;
 }
 
+bool ProgramEnding()
+{
+    return ending;
+}
+
 void EndProgramNow()
 {
+    if (ending)
+        return;
+    ending = true;
+    toolkit->RequestEnd();
+}
+
+void EndSequence()
+{
+    if (!mainForm)
+        return;
+    ending = true;
     HideForms();
     DestroyForms();
     toolkit->Exit(EXIT_SUCCESS);
-    std::abort(); // not reached: Exit does not return
 }
 
 int RunProgram(Toolkit& on)
@@ -92,10 +121,7 @@ int RunProgram(Toolkit& on)
         return EXIT_FAILURE;
     }
 
-    toolkit->Run(*mainForm->native());
-
-    HideForms();
-    DestroyForms();
+    toolkit->Run(loop);
     return EXIT_SUCCESS;
 }
 

@@ -6,14 +6,15 @@ namespace shulin {
 
 class Form;
 
-// The program on a toolkit: sets the application up, creates the three windows, runs the
-// message loop until the main window closes, then ends.  Returns the exit code: 0 on every
-// way of ending, 1 when the toolkit or a window cannot start, which the toolkit reports.
+// The program on a toolkit: sets the application up, creates the three windows and starts the
+// message loop; when the loop ends, the end sequence runs (EndSequence).  Returns 1 when the
+// toolkit or a window cannot start, which the toolkit reports; else 0 once Run has returned,
+// which a toolkit that owns its loop never does (its Exit ends the process first).
 int RunProgram(Toolkit& toolkit);
 
 // Creates Form1, Form2 and Form3 in that order on toolkit, each hidden and holding its opening
-// content.  Throws std::runtime_error naming the window that cannot be built, with its
-// reference reset to none and the windows before it still in place.
+// content; Form1 is the main window.  Throws std::runtime_error naming the window that cannot
+// be built, with its reference reset to none and the windows before it still in place.
 // Precondition: toolkit is initialised and no window exists.
 void CreateForms(Toolkit& toolkit);
 
@@ -27,9 +28,21 @@ void DestroyForms();
 // been called.
 Toolkit& TheToolkit();
 
-// The end of the program from inside an event handler: every window goes off screen, the
-// windows are destroyed and the toolkit ends the process with code 0.  No handler of the
-// program runs after it.
-[[noreturn]] void EndProgramNow();
+// What start-up hands the toolkit's loop: when the loop ends, the end sequence runs.
+LoopEvents& ProgramLoop();
+
+// The end sequence: every window goes off screen, the windows are destroyed, the last created
+// first, and the toolkit ends the program with code 0.  Runs once a run; later calls do
+// nothing.
+void EndSequence();
+
+// Ends the program at once from inside an event handler: from now on no handler of the
+// program runs, and the loop ends as soon as this handler returns, whereupon the end sequence
+// runs.
+void EndProgramNow();
+
+// Whether the end has begun: EndProgramNow was called or the loop has ended.  Reset by
+// CreateForms.
+bool ProgramEnding();
 
 } // namespace shulin

@@ -26,12 +26,12 @@ constexpr FontSpec kTickerFont{"楷体_GB2312", -19, true, false, C::Red, Charse
 // name, kind, bounds, caption, picture, font, background, AutoSize, pointer, visible,
 // accessible name, OnClick
 constexpr ControlLayout kControls[] = {
-    {"Image1", K::Picture, {384, 8, 235, 349}, "", "pictures/photo.bmp", {}, C::Window, kAuto, kOwn, true, "照片"},
-    {"Label1", K::Label, {24, 32, 325, 80}, "数林小径", "", kTitleFont, C::Window, kAuto, kOwn, true},
-    {"Label2", K::Label, {72, 128, 97, 97}, "＋", "", kSignFont, C::Fuchsia, kAuto, kHand, true, "加法练习", On<&TForm1::Label2Click>},
-    {"Label3", K::Label, {216, 192, 97, 97}, "－", "", kSignFont, C::Fuchsia, kAuto, kHand, true, "减法练习", On<&TForm1::Label3Click>},
-    {"Label4", K::Label, {56, 328, 264, 16}, kCreditLine, "", kCreditFont, C::Window, kAuto, kHand, true, "", On<&TForm1::Label4Click>},
-    {"Label5", K::Label, {384, 360, 233, 19}, "", "", kTickerFont, C::MoneyGreen, kFixed, kOwn, true},
+    {"Image1", K::Picture, {384, 8, 235, 349}, "", PictureId::Photo, {}, C::Window, kAuto, kOwn, true, "照片"},
+    {"Label1", K::Label, {24, 32, 325, 80}, "数林小径", {}, kTitleFont, C::Window, kAuto, kOwn, true},
+    {"Label2", K::Label, {72, 128, 97, 97}, "＋", {}, kSignFont, C::Fuchsia, kAuto, kHand, true, "加法练习", On<&TForm1::Label2Click>},
+    {"Label3", K::Label, {216, 192, 97, 97}, "－", {}, kSignFont, C::Fuchsia, kAuto, kHand, true, "减法练习", On<&TForm1::Label3Click>},
+    {"Label4", K::Label, {56, 328, 264, 16}, kCreditLine, {}, kCreditFont, C::Window, kAuto, kHand, true, "", On<&TForm1::Label4Click>},
+    {"Label5", K::Label, {384, 360, 233, 19}, "", {}, kTickerFont, C::MoneyGreen, kFixed, kOwn, true},
 };
 
 constexpr TimerLayout kTimers[] = {
@@ -79,7 +79,7 @@ void TForm1::Timer1Timer()
 
 void TForm1::Label4Click()
 {
-    TheToolkit().OpenUrl(*Form1->native(), kHomePage);
+    TheToolkit().OpenUrl(kHomePage);
 }
 
 void TForm1::Label2Click()

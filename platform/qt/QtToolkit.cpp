@@ -126,20 +126,29 @@ void QtToolkit::Initialise()
     RegisterBundledFonts();
 }
 
-std::unique_ptr<NativeWindow> QtToolkit::BuildWindow(const FormLayout& layout, FormEvents& events)
+std::unique_ptr<NativeWindow> QtToolkit::BuildWindow(const FormLayout& layout, FormEvents& events, WindowRole role)
 {
-    return std::make_unique<QtWindow>(layout, events);
+    auto window = std::make_unique<QtWindow>(layout, events, role);
+    if (role == WindowRole::Main)
+        main_ = window.get();
+    return window;
 }
 
-void QtToolkit::Run(NativeWindow& main)
+void QtToolkit::Run(LoopEvents& loop)
 {
     started = true;
-    QtWindowOf(main).setMain(true);
-    main.Show();
+    main_->Show();
     QApplication::exec();
+    loop.LoopEnded();
 }
 
-void QtToolkit::OpenUrl(NativeWindow&, std::string_view url)
+void QtToolkit::RequestEnd()
+{
+    // Once the handler that asks has returned, exec() returns without handing out another event.
+    QCoreApplication::exit(0);
+}
+
+void QtToolkit::OpenUrl(std::string_view url)
 {
     QDesktopServices::openUrl(QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()))));
 }

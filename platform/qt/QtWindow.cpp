@@ -74,7 +74,7 @@ ClickLabel* MakePicture(QWidget& window, const ControlLayout& row)
 {
     // The format comes from the name alone: guessing it from the content would load every
     // image-format plugin on the machine.
-    const QString path = QStringLiteral(":/") + FromUtf8(row.picture);
+    const QString path = QStringLiteral(":/pictures/") + FromUtf8(PictureName(row.picture)) + QStringLiteral(".bmp");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("the picture " + path.toStdString() + " cannot be loaded: " + file.errorString().toStdString());
@@ -139,9 +139,10 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
-QtWindow::QtWindow(const FormLayout& layout, FormEvents& events)
+QtWindow::QtWindow(const FormLayout& layout, FormEvents& events, WindowRole role)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , events_(events)
+    , main_(role == WindowRole::Main)
 {
     setObjectName(FromUtf8(layout.name));
     setWindowTitle(FromUtf8(layout.caption));

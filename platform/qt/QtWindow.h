@@ -38,14 +38,12 @@ class QtWindow final : public QWidget, public NativeWindow {
     Q_OBJECT
 
 public:
-    // Throws std::runtime_error when a control cannot be made.
-    QtWindow(const FormLayout& layout, FormEvents& events);
+    // The main window's close ends the message loop.  Throws std::runtime_error when a control
+    // cannot be made.
+    QtWindow(const FormLayout& layout, FormEvents& events, WindowRole role);
 
     // The widget of a row of the layout.  0 <= row < the number of rows.
     QWidget* control(int row) const { return controls_[static_cast<std::size_t>(row)]; }
-
-    // Whether this is the window whose close ends the message loop.
-    void setMain(bool main) { main_ = main; }
 
     void Show() override;
     void Hide() override;
@@ -58,7 +56,7 @@ protected:
 private:
     FormEvents& events_;
     std::vector<QWidget*> controls_;
-    bool main_ = false;
+    const bool main_;
 };
 
 // The window that the toolkit built for a form of the program, and the widget of one of its

@@ -70,22 +70,27 @@ void Application::Initialise()
         throw std::runtime_error("the application window cannot be made (error " + std::to_string(GetLastError()) + ")");
 }
 
-std::unique_ptr<NativeWindow> Application::BuildWindow(const FormLayout& layout, FormEvents& events)
+std::unique_ptr<NativeWindow> Application::BuildWindow(const FormLayout& layout, FormEvents& events, WindowRole role)
 {
     auto form = std::make_unique<FormWindow>(*this, layout, events);
     forms_.push_back(form.get());
-    if (!main_)
+    if (role == WindowRole::Main)
         main_ = form.get();
     return form;
 }
 
-void Application::Run(NativeWindow& main)
+void Application::Run(LoopEvents& loop)
 {
-    main_ = static_cast<FormWindow*>(&main);
-    main.Show();
+    main_->Show();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0)
         Dispatch(message);
+    loop.LoopEnded();
+}
+
+void Application::RequestEnd()
+{
+    PostQuitMessage(0);
 }
 
 void Application::Dispatch(MSG& message)
@@ -97,7 +102,7 @@ void Application::Dispatch(MSG& message)
     DispatchMessageW(&message);
 }
 
-void Application::OpenUrl(NativeWindow& owner, std::string_view url)
+void Application::OpenUrl(std::string_view url)
 {
     // The shell and COM, which it wants, are loaded at the first request: most runs make none.
     static const auto initialise = SystemFunction<decltype(CoInitializeEx)>(L"ole32.dll", "CoInitializeEx");
@@ -106,7 +111,7 @@ void Application::OpenUrl(NativeWindow& owner, std::string_view url)
         comInitialised_ = SUCCEEDED(initialise(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
     const std::wstring address = Widen(url);
     if (open)
-        open(static_cast<FormWindow&>(owner).hwnd(), L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        open(main_ ? main_->hwnd() : nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void Application::ReportStartupFailure(std::string_view reason)

@@ -29,10 +29,12 @@ public:
     Application& operator=(const Application&) = delete;
 
     void Initialise() override;
-    std::unique_ptr<NativeWindow> BuildWindow(const FormLayout& layout, FormEvents& events) override;
-    void Run(NativeWindow& main) override;
-    void OpenUrl(NativeWindow& owner, std::string_view url) override;
+    std::unique_ptr<NativeWindow> BuildWindow(const FormLayout& layout, FormEvents& events, WindowRole role) override;
+    void Run(LoopEvents& loop) override;
+    void RequestEnd() override;
+    void OpenUrl(std::string_view url) override;
     void ReportStartupFailure(std::string_view reason) override;
+    // Ends the process; never returns.
     [[noreturn]] void Exit(int code) override;
 
     // Hands one message of the loop out: keys in a form work as in a dialog (Space and Enter
@@ -42,7 +44,7 @@ public:
     // The application window.
     HWND hwnd() const { return hwnd_; }
     HINSTANCE resources() const { return resources_; }
-    // The main window: the first form built.
+    // The main window: the form built in that role.
     FormWindow* main() const { return main_; }
 
     // For the forms: a close request on form (runs its close query, then stops the loop for

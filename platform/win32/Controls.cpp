@@ -259,10 +259,10 @@ Picture::~Picture()
 
 void Picture::Create()
 {
-    const std::wstring name = ResourceName(layout_.picture);
+    const std::wstring name = ResourceName(PictureName(layout_.picture));
     source_ = static_cast<HBITMAP>(LoadImageW(context_.instance, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!source_)
-        throw std::runtime_error("the picture " + std::string(layout_.picture) + " cannot be loaded");
+        throw std::runtime_error("the picture " + std::string(PictureName(layout_.picture)) + " cannot be loaded");
     BITMAP info{};
     GetObjectW(source_, sizeof info, &info);
     size_ = SIZE{info.bmWidth, info.bmHeight};

@@ -8,7 +8,8 @@
 namespace shulin::win32 {
 
 // The name of the resource that holds a file under assets/: its name without folder and
-// extension, in capitals, '-' as '_' ("pictures/right-a.bmp" is RIGHT_A).
+// extension, in capitals, '-' as '_' ("pictures/right-a.bmp" and the picture "right-a" are
+// RIGHT_A).
 std::wstring ResourceName(std::string_view assetFile);
 
 // Registers the bundled font subsets, held as RCDATA in module, for this process only.

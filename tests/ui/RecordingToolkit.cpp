@@ -64,7 +64,7 @@ void RecordingToolkit::Initialise()
     log.push_back("initialise");
 }
 
-std::unique_ptr<NativeWindow> RecordingToolkit::BuildWindow(const FormLayout& layout, FormEvents& events)
+std::unique_ptr<NativeWindow> RecordingToolkit::BuildWindow(const FormLayout& layout, FormEvents& events, WindowRole role)
 {
     if (layout.name == unbuildableWindow) {
         log.push_back("cannot build " + std::string(layout.name));
@@ -78,22 +78,31 @@ std::unique_ptr<NativeWindow> RecordingToolkit::BuildWindow(const FormLayout& la
         record.visible.push_back(control.visible);
     }
     log.push_back("build " + std::string(layout.name));
+    if (role == WindowRole::Main)
+        main_ = &record;
     auto window = std::make_unique<RecordingWindow>(*this, record);
     if (onBuilt)
         onBuilt(record);
     return window;
 }
 
-void RecordingToolkit::StartLoop(NativeWindow& main)
+void RecordingToolkit::StartLoop(LoopEvents& loop)
 {
-    main_ = &static_cast<RecordingWindow&>(main).record();
+    if (!main_ || main_->destroyed())
+        throw std::logic_error("the loop starts with no main window");
+    loop_ = &loop;
     looping_ = true;
-    main.Show();
+    if (!main_->onScreen) {
+        main_->onScreen = true;
+        log.push_back("show " + std::string(main_->name()));
+    }
 }
 
-void RecordingToolkit::Run(NativeWindow& main)
+void RecordingToolkit::Run(LoopEvents& loop)
 {
-    StartLoop(main);
+    StartLoop(loop);
+    if (platformLoop)
+        return;
     for (const auto& action : script) {
         action();
         if (!looping_)
@@ -102,10 +111,23 @@ void RecordingToolkit::Run(NativeWindow& main)
     Close(main_->name());
 }
 
-void RecordingToolkit::OpenUrl(NativeWindow& owner, std::string_view url)
+void RecordingToolkit::RequestEnd()
 {
-    log.push_back("open " + std::string(url) + " owned by "
-        + std::string(static_cast<RecordingWindow&>(owner).record().name()));
+    looping_ = false;
+}
+
+void RecordingToolkit::AfterEvent()
+{
+    if (looping_ || !loop_)
+        return;
+    LoopEvents* loop = std::exchange(loop_, nullptr);
+    log.push_back("loop ended");
+    loop->LoopEnded();
+}
+
+void RecordingToolkit::OpenUrl(std::string_view url)
+{
+    log.push_back("open " + std::string(url) + " owned by " + std::string(main_->name()));
 }
 
 void RecordingToolkit::ReportStartupFailure(std::string_view reason)
@@ -117,7 +139,8 @@ void RecordingToolkit::Exit(int code)
 {
     looping_ = false;
     log.push_back("exit " + std::to_string(code));
-    throw ProgramEnded{code};
+    if (!platformLoop)
+        throw ProgramEnded{code};
 }
 
 RecordedWindow& RecordingToolkit::Window(std::string_view name)
@@ -148,6 +171,7 @@ void RecordingToolkit::Click(std::string_view window, std::string_view control)
 {
     RecordedWindow& target = Live(window);
     target.events->Click(target.Row(control));
+    AfterEvent();
 }
 
 void RecordingToolkit::Tick(std::string_view window, std::string_view timer)
@@ -157,6 +181,7 @@ void RecordingToolkit::Tick(std::string_view window, std::string_view timer)
     for (std::size_t i = 0; i < timers.size(); ++i) {
         if (timers[i].name == timer) {
             target.events->Tick(static_cast<int>(i));
+            AfterEvent();
             return;
         }
     }
@@ -168,15 +193,16 @@ void RecordingToolkit::Close(std::string_view window)
     RecordedWindow& target = Live(window);
     log.push_back("close " + std::string(window));
     bool canClose = true;
-    target.events->CloseQuery(canClose); // may end the program and not return
-    if (!canClose || target.destroyed())
-        return;
-    if (target.onScreen) {
-        target.onScreen = false;
-        log.push_back("hide " + std::string(window));
+    target.events->CloseQuery(canClose);
+    if (canClose) {
+        if (target.onScreen) {
+            target.onScreen = false;
+            log.push_back("hide " + std::string(window));
+        }
+        if (&target == main_)
+            looping_ = false;
     }
-    if (&target == main_)
-        looping_ = false;
+    AfterEvent();
 }
 
 std::map<std::string, std::string> RecordingToolkit::Screen() const

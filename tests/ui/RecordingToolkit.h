@@ -15,7 +15,7 @@
 // and the desktop by delivering events to the windows.
 namespace shulin {
 
-// What Exit throws, so that a program that ends from inside a handler unwinds to the test.
+// What Exit throws on a toolkit that owns its loop, as a process's exit would end everything.
 // Not a std::exception: nothing in the program may catch it.
 struct ProgramEnded {
     int code;
@@ -43,7 +43,7 @@ public:
     //   "initialise", "build Form1", "cannot build Form3", "show Form2", "hide Form1" (only
     //   when the window comes on or goes off screen), "close Form2" (a close request
     //   delivered), "destroy Form3", "open <address> owned by Form1", "report <reason>",
-    //   "exit 0".  Tests may add lines of their own.
+    //   "loop ended", "exit 0".  Tests may add lines of their own.
     std::vector<std::string> log;
 
     // Switches for a start that fails: Initialise throws with this reason when it is set, and
@@ -54,20 +54,29 @@ public:
     // Called as BuildWindow returns a window, before the window's FormCreate runs.
     std::function<void(const RecordedWindow&)> onBuilt;
 
+    // Whether the loop belongs to the platform, as a web page's does: Run starts it and
+    // returns at once, the test delivers the events, and Exit returns.  Otherwise Run runs
+    // the script and Exit throws ProgramEnded.
+    bool platformLoop = false;
+
     // What the pupil and the desktop do while Run's loop runs, one action after the other.
-    // The loop stops when the main window closes; if the script runs out first, the loop
-    // delivers a close request to the main window, as the user closing it would.
+    // The loop ends when the main window closes or the program asks for its end; if the
+    // script runs out first, the loop delivers a close request to the main window, as the
+    // user closing it would.
     std::vector<std::function<void()>> script;
 
-    // Starts the loop as Run does, for a test that then delivers events itself: shows main.
-    void StartLoop(NativeWindow& main);
+    // Starts the loop as Run does, for a test that then delivers events itself: shows the
+    // main window.  When the loop ends, loop hears of it after the event that ended it.
+    void StartLoop(LoopEvents& loop);
+    bool looping() const { return looping_; }
 
     // The latest window built under name; throws std::out_of_range when there is none.
     RecordedWindow& Window(std::string_view name);
     const RecordedWindow& Window(std::string_view name) const;
 
     // Delivering events, as the loop does.  Each throws std::logic_error when the loop is not
-    // running or the window is not there (never built, or destroyed).
+    // running or the window is not there (never built, or destroyed).  An event after which
+    // the loop ends is followed by the loop's end.
     void Click(std::string_view window, std::string_view control);
     void Tick(std::string_view window, std::string_view timer);
     // A close request: the window's close query, then, if it lets the window close, the window
@@ -80,19 +89,23 @@ public:
 
     // Toolkit
     void Initialise() override;
-    std::unique_ptr<NativeWindow> BuildWindow(const FormLayout& layout, FormEvents& events) override;
-    void Run(NativeWindow& main) override;
-    void OpenUrl(NativeWindow& owner, std::string_view url) override;
+    std::unique_ptr<NativeWindow> BuildWindow(const FormLayout& layout, FormEvents& events, WindowRole role) override;
+    void Run(LoopEvents& loop) override;
+    void RequestEnd() override;
+    void OpenUrl(std::string_view url) override;
     void ReportStartupFailure(std::string_view reason) override;
-    [[noreturn]] void Exit(int code) override;
+    void Exit(int code) override;
 
 private:
     class RecordingWindow;
 
     RecordedWindow& Live(std::string_view name);
+    // Ends the loop if the event just delivered stopped it.
+    void AfterEvent();
 
     std::deque<RecordedWindow> windows_; // stable addresses
     RecordedWindow* main_ = nullptr;
+    LoopEvents* loop_ = nullptr;
     bool looping_ = false;
 };
 

@@ -1,4 +1,5 @@
 #include "RecordingToolkit.h"
+#include "WindowsFixture.h"
 
 #include "Startup.h"
 #include "Unit1.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace shulin {
@@ -76,8 +78,9 @@ TEST(StartupTest, startUpShouldCreateTheMainWindowFirstAndEveryWindowHidden)
 }
 
 // Runs the program on toolkit with a script of steps: "click Form1.Label2", "close Form2",
-// "tick" (Timer1), "late" (logs "late": the program was still running).  The log ends with
-// "return <code>" when RunProgram returns.
+// "tick" (Timer1), "late" (logs "late": the program was still running).  The log has
+// "return <code>" when RunProgram returns.  On a toolkit whose loop belongs to the platform,
+// the steps come after RunProgram has returned, as long as the loop runs.
 void RunScripted(RecordingToolkit& toolkit, const std::vector<std::string>& steps)
 {
     for (const std::string& step : steps) {
@@ -96,6 +99,8 @@ void RunScripted(RecordingToolkit& toolkit, const std::vector<std::string>& step
     }
     try {
         toolkit.log.push_back("return " + std::to_string(RunProgram(toolkit)));
+        for (std::size_t i = 0; toolkit.platformLoop && toolkit.looping() && i < toolkit.script.size(); ++i)
+            toolkit.script[i]();
     } catch (const ProgramEnded&) {
         // Exit has logged the code.
     }
@@ -109,19 +114,25 @@ struct EndingRow {
     friend void PrintTo(const EndingRow& row, std::ostream* out) { *out << row.name; }
 };
 
-class EndingTest : public testing::TestWithParam<EndingRow> {};
+// The row, on a toolkit that owns its loop or one whose loop belongs to the platform.
+class EndingTest : public testing::TestWithParam<std::tuple<EndingRow, bool>> {};
 
-// Every way of ending: the window on screen goes off, the windows are destroyed, the last
-// created first, and the program ends with code 0, at once when a drill window closes.
+// Every way of ending: the window on screen goes off, the loop ends, then the windows are
+// destroyed, the last created first, and the program ends with code 0; when a drill window
+// closes, no event is handled after its close query.  The same whoever owns the loop.
 TEST_P(EndingTest, everyWayOfEndingShouldDestroyTheWindowsLastFirstAndEndWithZero)
 {
+    const auto& [row, platformLoop] = GetParam();
     RecordingToolkit toolkit;
     FormsGuard guard;
+    toolkit.platformLoop = platformLoop;
 
-    RunScripted(toolkit, GetParam().steps);
+    RunScripted(toolkit, row.steps);
 
     std::vector<std::string> expected{"initialise", "build Form1", "build Form2", "build Form3", "show Form1"};
-    expected.insert(expected.end(), GetParam().log.begin(), GetParam().log.end());
+    if (platformLoop)
+        expected.push_back("return 0");
+    expected.insert(expected.end(), row.log.begin(), row.log.end());
     EXPECT_EQ(toolkit.log, expected);
     EXPECT_EQ(Form1, nullptr);
     EXPECT_EQ(Form2, nullptr);
@@ -129,7 +140,7 @@ TEST_P(EndingTest, everyWayOfEndingShouldDestroyTheWindowsLastFirstAndEndWithZer
     EXPECT_EQ(MainForm(), nullptr);
 }
 
-const std::vector<std::string> kDestroyed{"destroy Form3", "destroy Form2", "destroy Form1"};
+const std::vector<std::string> kEnded{"loop ended", "destroy Form3", "destroy Form2", "destroy Form1", "exit 0"};
 
 std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& more)
 {
@@ -138,18 +149,22 @@ std::vector<std::string> Then(std::vector<std::string> first, const std::vector<
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EndingTest,
-    testing::Values(
-        EndingRow{"mainWindowClosed", {"tick", "close Form1", "late"},
-            Then({"close Form1", "hide Form1"}, Then(kDestroyed, {"return 0"}))},
-        EndingRow{"additionWindowClosedEndsAtOnce", {"click Form1.Label2", "close Form2", "late"},
-            Then({"hide Form1", "show Form2", "close Form2", "hide Form2"}, Then(kDestroyed, {"exit 0"}))},
-        EndingRow{"subtractionWindowClosedEndsAtOnce", {"click Form1.Label3", "tick", "close Form3", "late"},
-            Then({"hide Form1", "show Form3", "close Form3", "hide Form3"}, Then(kDestroyed, {"exit 0"}))},
-        // The taskbar's close goes to the hidden main window; the drill window's close query
-        // does not run.
-        EndingRow{"closeFromTheTaskbarWhileADrillIsOnScreen", {"click Form1.Label2", "close Form1", "late"},
-            Then({"hide Form1", "show Form2", "close Form1", "hide Form2"}, Then(kDestroyed, {"return 0"}))}),
-    [](const testing::TestParamInfo<EndingRow>& info) { return std::string(info.param.name); });
+    testing::Combine(
+        testing::Values(
+            EndingRow{"mainWindowClosed", {"tick", "close Form1", "late"}, Then({"close Form1", "hide Form1"}, kEnded)},
+            EndingRow{"additionWindowClosedEndsAtOnce", {"click Form1.Label2", "close Form2", "late"},
+                Then({"hide Form1", "show Form2", "close Form2", "hide Form2"}, kEnded)},
+            EndingRow{"subtractionWindowClosedEndsAtOnce", {"click Form1.Label3", "tick", "close Form3", "late"},
+                Then({"hide Form1", "show Form3", "close Form3", "hide Form3"}, kEnded)},
+            // The taskbar's close goes to the hidden main window; the drill window's close
+            // query does not run.
+            EndingRow{"closeFromTheTaskbarWhileADrillIsOnScreen", {"click Form1.Label2", "close Form1", "late"},
+                Then({"hide Form1", "show Form2", "close Form1", "loop ended", "hide Form2"},
+                    {"destroy Form3", "destroy Form2", "destroy Form1", "exit 0"})}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<EndingRow, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "OnAPlatformLoop" : "");
+    });
 
 struct FailureRow {
     const char* name;
@@ -201,6 +216,29 @@ INSTANTIATE_TEST_SUITE_P(Failures, StartFailureTest,
                 "return 1"},
             "the window Form3 cannot be built: its layout is broken"}),
     [](const testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
+
+using EndRequestTest = WindowsTest;
+
+// A drill window's close query asks for the end; whatever the loop hands out before it has
+// ended (a tick, clicks queued behind the close) reaches no handler.
+TEST_F(EndRequestTest, noHandlerShouldRunOnceADrillWindowHasAskedForTheEnd)
+{
+    toolkit.Click("Form1", "Label2");
+    toolkit.log.clear();
+    bool canClose = true;
+    Form2->CloseQuery(canClose);
+    const auto before = Screen();
+
+    Form1->Tick(0);
+    for (const char* control : {"Label19", "Label21", "Label22", "Label23", "Label24", "Button1"})
+        Form2->Click(toolkit.Window("Form2").Row(control));
+    Form1->Click(toolkit.Window("Form1").Row("Label4"));
+    Form2->CloseQuery(canClose);
+
+    EXPECT_EQ(Changes(before, Screen()), std::vector<std::string>{});
+    EXPECT_EQ(toolkit.log, std::vector<std::string>{});
+    EXPECT_FALSE(toolkit.looping());
+}
 
 } // namespace
 } // namespace shulin

@@ -45,7 +45,7 @@ protected:
         ProgramRandomSource().SetClock(std::move(clock));
         toolkit.Initialise();
         CreateForms(toolkit);
-        toolkit.StartLoop(*MainForm()->native());
+        toolkit.StartLoop(ProgramLoop());
         toolkit.log.clear();
     }
 

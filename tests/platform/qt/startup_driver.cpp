@@ -68,9 +68,9 @@ void CloseDrillWindow(shulin::Form* drill)
 {
     Window(shulin::Form1)->hide();
     Window(drill)->show();
+    // Queued before the close: the loop must end without handing it out.
     QTimer::singleShot(0, [] { Print("late"); });
     Window(drill)->close();
-    Print("late");
 }
 
 // Clicks the credit line, then looks again after a while: nothing may have changed.

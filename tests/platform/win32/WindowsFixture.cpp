@@ -101,7 +101,7 @@ void WindowsTest::SetUp()
 {
     Application& application = TheApplication();
     for (int i = 0; i < 3; ++i)
-        forms[i] = application.BuildWindow(*kLayouts[i], events[i]);
+        forms[i] = application.BuildWindow(*kLayouts[i], events[i], i == 0 ? WindowRole::Main : WindowRole::Other);
 }
 
 void WindowsTest::TearDown()

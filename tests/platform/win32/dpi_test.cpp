@@ -267,7 +267,7 @@ TEST_F(DpiTest, PicturesAreDrawnWholeAtTheScaledSize)
     for (const Case c : {Case{0, 0}, Case{1, 25}, Case{1, 26}, Case{2, 25}, Case{2, 26}}) {
         const ControlLayout& layout = kLayouts[c.form]->controls[static_cast<std::size_t>(c.row)];
         SCOPED_TRACE(Name(*kLayouts[c.form], layout));
-        const Image source = Source(layout.picture);
+        const Image source = Source(PictureName(layout.picture));
         const Image drawn = Drawn(ControlOf(c.form, c.row));
         ASSERT_NEAR(drawn.width, source.width * dpi / 96.0, 1);
         ASSERT_NEAR(drawn.height, source.height * dpi / 96.0, 1);

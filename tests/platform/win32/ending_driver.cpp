@@ -1,6 +1,7 @@
 // Runs the real program with one scripted way of ending or failing, for ending_test.
 //   ending_driver SCENARIO
-// It prints a line for every call of Exit ("exit N"), for what RunProgram returns
+// It prints a line for every request of the end ("end requested"), for every call of Exit
+// ("exit N"), for what RunProgram returns
 // ("returned N") and for every message box ("message: TEXT"), which it then closes.
 
 #include "Application.h"
@@ -33,11 +34,18 @@ class DriverApplication : public Application {
 public:
     using Application::Application;
 
-    std::unique_ptr<shulin::NativeWindow> BuildWindow(const shulin::FormLayout& layout, shulin::FormEvents& events) override
+    std::unique_ptr<shulin::NativeWindow> BuildWindow(const shulin::FormLayout& layout, shulin::FormEvents& events,
+        shulin::WindowRole role) override
     {
         if (scenario == "broken-" + std::string(layout.name))
             throw std::runtime_error("its layout is broken");
-        return Application::BuildWindow(layout, events);
+        return Application::BuildWindow(layout, events, role);
+    }
+
+    void RequestEnd() override
+    {
+        Print("end requested");
+        Application::RequestEnd();
     }
 
     [[noreturn]] void Exit(int code) override

@@ -1,5 +1,5 @@
 // Every way in which the program ends, each in a process of its own (ending_driver): the exit
-// code, whether a drill window's close query ran (it ends the program through Exit), and the
+// code, whether a drill window's close query ran (it requests the end of the loop), and the
 // message of a start-up that fails.
 
 #include "Text.h"
@@ -73,17 +73,18 @@ TEST(Ending, EveryWayOfEndingExitsWithZero)
         const char* scenario;
         const char* output;
     };
-    // "exit 0": a drill window's close query ended the program; "returned 0": the loop stopped.
+    // Every way ends the loop, then the end sequence ends the process through Exit; "end
+    // requested": a drill window's close query asked for the end.
     const Case cases[] = {
-        {"close-main", "returned 0\n"},
-        {"close-addition", "exit 0\n"},
-        {"close-subtraction", "exit 0\n"},
-        {"taskbar-close-main", "returned 0\n"},
-        {"taskbar-close-addition", "returned 0\n"},
-        {"taskbar-close-subtraction", "returned 0\n"},
-        {"end-session-main", "returned 0\n"},
-        {"end-session-addition", "exit 0\n"},
-        {"credit-line", "returned 0\n"},
+        {"close-main", "exit 0\n"},
+        {"close-addition", "end requested\nexit 0\n"},
+        {"close-subtraction", "end requested\nexit 0\n"},
+        {"taskbar-close-main", "exit 0\n"},
+        {"taskbar-close-addition", "exit 0\n"},
+        {"taskbar-close-subtraction", "exit 0\n"},
+        {"end-session-main", "exit 0\n"},
+        {"end-session-addition", "end requested\nexit 0\n"},
+        {"credit-line", "exit 0\n"},
     };
     for (const Case& c : cases) {
         const Ending ending = RunDriver(c.scenario);

@@ -265,9 +265,9 @@ TEST_F(WindowsTest, ClicksReachTheHandlersOfClickableControlsOnly)
 
 // A window of one picture with a handler, under a label with one.
 constexpr ControlLayout kClickables[] = {
-    {"Image1", ControlKind::Picture, {0, 0, 109, 93}, "", "pictures/right-a.bmp", {}, Colour::Window, true,
+    {"Image1", ControlKind::Picture, {0, 0, 109, 93}, "", PictureId::RightA, {}, Colour::Window, true,
         Pointer::Default, true, "", [](Form&) {}},
-    {"Label1", ControlKind::Label, {200, 0, 50, 20}, "x", "", {"Arial", -16}, Colour::Window, false,
+    {"Label1", ControlKind::Label, {200, 0, 50, 20}, "x", {}, {"Arial", -16}, Colour::Window, false,
         Pointer::Default, true, "", [](Form&) {}},
 };
 constexpr FormLayout kClickableLayout{"FormX", "TFormX", "x", 10, 10, 300, 100, Colour::MoneyGreen, {}, Pointer::Default,
@@ -276,7 +276,7 @@ constexpr FormLayout kClickableLayout{"FormX", "TFormX", "x", 10, 10, 300, 100, 
 TEST(Clicks, APictureWithAHandlerIsClickedAndEveryPressOfADoubleClickCounts)
 {
     Recorder events;
-    auto form = TheApplication().BuildWindow(kClickableLayout, events);
+    auto form = TheApplication().BuildWindow(kClickableLayout, events, WindowRole::Other);
     HWND hwnd = static_cast<FormWindow&>(*form).hwnd();
     Press(GetDlgItem(hwnd, Control::IdOf(0)), 5, 5, 6, 6);
     EXPECT_EQ(events.clicks, std::vector<int>{0});
@@ -324,7 +324,7 @@ TEST(Errors, AnErrorThatEscapesAHandlerIsReportedAndTheLoopGoesOn)
 {
     HHOOK hook = SetWindowsHookExW(WH_CBT, CloseMessageBoxes, nullptr, GetCurrentThreadId());
     FailingOnce events;
-    auto form = TheApplication().BuildWindow(kClickableLayout, events);
+    auto form = TheApplication().BuildWindow(kClickableLayout, events, WindowRole::Other);
     HWND label = GetDlgItem(static_cast<FormWindow&>(*form).hwnd(), Control::IdOf(1));
     Press(label, 2, 2, 3, 3);
     EXPECT_EQ(messageBoxes, 1);
