@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace shulin::win32 {
 
@@ -81,11 +82,13 @@ std::unique_ptr<NativeWindow> Application::BuildWindow(const FormLayout& layout,
 
 void Application::Run(LoopEvents& loop)
 {
+    loop_ = &loop;
     main_->Show();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0)
         Dispatch(message);
-    loop.LoopEnded();
+    if (loop_)
+        std::exchange(loop_, nullptr)->LoopEnded();
 }
 
 void Application::RequestEnd()
@@ -218,8 +221,9 @@ LRESULT Application::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     case WM_ENDSESSION:
-        if (wParam)
-            PostQuitMessage(0);
+        // The session may end as soon as this returns: the loop ends here, not at its next turn.
+        if (wParam && loop_)
+            std::exchange(loop_, nullptr)->LoopEnded();
         return 0;
     case WM_NCDESTROY: {
         HWND hwnd = hwnd_;

@@ -65,6 +65,7 @@ private:
     bool comInitialised_ = false;
     std::vector<FormWindow*> forms_;
     FormWindow* main_ = nullptr;
+    LoopEvents* loop_ = nullptr; // while the loop runs
 };
 
 } // namespace shulin::win32
