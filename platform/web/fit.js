@@ -1,0 +1,101 @@
+'use strict';
+
+// Fits the desktop to the screen it is shown on, from a phone held upright to a classroom's
+// whiteboard, and makes a tap a click.
+//
+// The desktop's extent is the smallest rectangle that holds every window the program has made,
+// at its place, with a margin around it.  It is drawn as large as the viewport allows, centred,
+// through CSS zoom: the browser lays the windows out again at the final size, so text is drawn
+// at that size and edges that meet at scale 1 meet at every scale.  Pictures are resampled
+// smoothly, except where one picture pixel is a whole number of device pixels: there each pixel
+// is repeated.  The page never scrolls; a change of the viewport fits the desktop again at once.
+const ShulinFit = (() => {
+    const MARGIN = 8; // CSS pixels of desktop around the windows, at scale 1
+
+    const root = document.documentElement;
+    const desktop = document.getElementById('desktop');
+    let extent = null; // { left, top, width, height } in desktop pixels, once a window exists
+    let scale = 1;
+
+    // The extent of the desktop's windows, hidden ones included, at scale 1.
+    function measure() {
+        let left = Infinity, top = Infinity, right = -Infinity, bottom = -Infinity;
+        for (const frame of desktop.querySelectorAll('.window')) {
+            const hidden = frame.hidden;
+            if (hidden) {
+                frame.style.visibility = 'hidden';
+                frame.hidden = false;
+            }
+            // offsetLeft and offsetWidth are the frame's own layout pixels, whatever the zoom.
+            left = Math.min(left, frame.offsetLeft);
+            top = Math.min(top, frame.offsetTop);
+            right = Math.max(right, frame.offsetLeft + frame.offsetWidth);
+            bottom = Math.max(bottom, frame.offsetTop + frame.offsetHeight);
+            if (hidden) {
+                frame.hidden = true;
+                frame.style.visibility = '';
+            }
+        }
+        if (left === Infinity)
+            return null;
+        return { left: left - MARGIN, top: top - MARGIN, width: right - left + 2 * MARGIN, height: bottom - top + 2 * MARGIN };
+    }
+
+    // Scales and centres the desktop for the viewport as it is now.
+    function fit() {
+        const width = root.clientWidth, height = root.clientHeight;
+        if (!extent || width === 0 || height === 0)
+            return;
+        scale = Math.min(width / extent.width, height / extent.height);
+        // The desktop's own left and top are zoomed with it: they are given in desktop pixels.
+        const left = (width - extent.width * scale) / 2 / scale - extent.left;
+        const top = (height - extent.height * scale) / 2 / scale - extent.top;
+        root.style.setProperty('--shulin-scale', String(scale));
+        root.style.setProperty('--shulin-left', left + 'px');
+        root.style.setProperty('--shulin-top', top + 'px');
+        const devicePixels = scale * window.devicePixelRatio;
+        root.classList.toggle('whole-pixels', Math.abs(devicePixels - Math.round(devicePixels)) < 1e-6);
+    }
+
+    // A window made or removed changes the extent; one shown or hidden does not.
+    new MutationObserver(() => {
+        const measured = measure();
+        if (measured) {
+            extent = measured;
+            fit();
+        }
+    }).observe(desktop, { childList: true });
+
+    window.addEventListener('resize', fit);
+    // Moved to a screen of another pixel ratio, the viewport may keep its size.
+    (function watchRatio() {
+        matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)')
+            .addEventListener('change', () => { fit(); watchRatio(); }, { once: true });
+    })();
+
+    // Only the first finger on the screen clicks: a second finger's tap, made while the first
+    // is down or in its own right, reaches nothing.  A mouse and a pen click as always.
+    const extraFingers = new Set();
+    window.addEventListener('pointerdown', (event) => {
+        if (event.pointerType !== 'touch')
+            return;
+        if (event.isPrimary)
+            extraFingers.clear();
+        else
+            extraFingers.add(event.pointerId);
+    }, true);
+    window.addEventListener('click', (event) => {
+        if (event.pointerType === 'touch' && extraFingers.has(event.pointerId)) {
+            event.stopImmediatePropagation();
+            event.preventDefault();
+        }
+    }, true);
+    // A long press opens no menu.
+    window.addEventListener('contextmenu', (event) => event.preventDefault());
+
+    return {
+        // The scale of a desktop pixel in CSS pixels, and the desktop's extent at scale 1.
+        get scale() { return scale; },
+        get extent() { return extent && { ...extent }; },
+    };
+})();

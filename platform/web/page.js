@@ -1,0 +1,274 @@
+'use strict';
+
+// The page that stands in for the desktop of 数林小径: it makes the windows and controls that
+// the program asks for, hands the program the page's events one at a time, and shows what a
+// desktop shows when the program cannot start or has ended.  The program reaches it through
+// the EM_JS functions of Page.cpp.
+const ShulinPage = (() => {
+    // What goes to the program's shulin_event (Page.h, page::Event).
+    const CLICK = 0, TICK = 1, CLOSE = 2, SESSION_END = 3;
+
+    const desktop = document.getElementById('desktop');
+    const windows = new Map(); // number -> { frame, client, controls: [], timers: [] }
+    const pictures = new Map(); // name -> a loaded <img>
+    let program = null; // the program's module, once it runs
+    let delivering = false; // the program's loop runs
+    let leaving = false; // the page is going away
+    let font = null; // the font of the next control made
+
+    const quoted = (family) => '"' + family.replace(/["\\]/g, '\\$&') + '"';
+    const cssFont = (f, pixels, family) =>
+        (f.italic ? 'italic ' : '') + (f.bold ? 'bold ' : '') + pixels + 'px ' + family;
+
+    // Whether the system's face of that name holds every character of text: drawn in the face
+    // with a bundled face behind it, text is as wide as with the bundled face drawn half as
+    // large again behind it only when no character falls through to the face behind.
+    const measure = document.createElement('canvas').getContext('2d');
+    function faceHolds(f, text) {
+        if (text === '')
+            return true;
+        measure.font = cssFont(f, 40, quoted(f.face) + ', ' + quoted(f.standIn));
+        const width = measure.measureText(text).width;
+        measure.font = cssFont(f, 40, quoted(f.face) + ', ' + quoted(f.standIn + ' Probe'));
+        return measure.measureText(text).width === width;
+    }
+
+    // Sets element's face for its text as a desktop chooses it: the layout's face where the
+    // system has it and it holds the text's characters, else the bundled face of the same kind,
+    // which then stays.
+    function chooseFace(element, text) {
+        const f = element.shulinFont;
+        if (f.family !== f.standIn && !faceHolds(f, text))
+            f.family = f.standIn;
+        element.style.fontFamily = quoted(f.family);
+    }
+
+    function applyFont(element) {
+        element.shulinFont = { ...font, family: font.face };
+        element.style.fontSize = font.pixels + 'px';
+        element.style.fontWeight = font.bold ? '700' : '400';
+        element.style.fontStyle = font.italic ? 'italic' : 'normal';
+        element.style.color = font.colour;
+    }
+
+    function deliver(event, window, index) {
+        if (delivering)
+            program._shulin_event(event, window, index);
+    }
+
+    function place(element, left, top, width, height) {
+        element.style.left = left + 'px';
+        element.style.top = top + 'px';
+        if (width !== undefined) {
+            element.style.width = width + 'px';
+            element.style.height = height + 'px';
+        }
+    }
+
+    // The parts of a control that every kind shares.
+    function addControl(window, row, control, element, hand, visible, clickable) {
+        const w = windows.get(window);
+        element.dataset.control = control;
+        element.hidden = !visible;
+        if (hand)
+            element.classList.add('hand');
+        if (clickable)
+            element.addEventListener('click', () => deliver(CLICK, window, row));
+        if (element.tagName !== 'BUTTON') {
+            // As on a desktop, a click on a label or a picture leaves the keyboard focus where it is.
+            element.addEventListener('mousedown', (event) => event.preventDefault());
+        }
+        w.client.appendChild(element);
+        w.controls[row] = element;
+    }
+
+    return {
+        buildWindow(window, form, caption, left, top, width, height, background, hand, captionFace, captionStandIn) {
+            const frame = document.createElement('section');
+            frame.className = 'window';
+            frame.dataset.form = form;
+            frame.setAttribute('role', 'dialog');
+            frame.setAttribute('aria-labelledby', 'caption-' + window);
+            frame.tabIndex = -1;
+            frame.hidden = true;
+            place(frame, left, top);
+
+            const bar = document.createElement('div');
+            bar.className = 'titlebar';
+            const title = document.createElement('span');
+            title.className = 'caption';
+            title.id = 'caption-' + window;
+            title.textContent = caption;
+            title.shulinFont = { face: captionFace, standIn: captionStandIn, family: captionFace, bold: false, italic: false };
+            chooseFace(title, caption);
+            const close = document.createElement('button');
+            close.type = 'button';
+            close.className = 'close';
+            close.setAttribute('aria-label', '关闭');
+            close.tabIndex = -1;
+            close.addEventListener('mousedown', (event) => event.preventDefault());
+            close.addEventListener('click', () => deliver(CLOSE, window, 0));
+            bar.append(title, close);
+
+            const client = document.createElement('div');
+            client.className = 'client';
+            place(client, 0, 0, width, height);
+            client.style.background = background;
+            if (hand)
+                client.classList.add('hand');
+            frame.append(bar, client);
+            desktop.appendChild(frame);
+            windows.set(window, { frame, client, controls: [], timers: [] });
+        },
+
+        setFont(face, standIn, pixels, bold, italic, colour) {
+            font = { face, standIn, pixels, bold, italic, colour };
+        },
+
+        addLabel(window, row, control, left, top, width, height, autoSize, text, background, hand, visible, name, clickable) {
+            const label = document.createElement('div');
+            label.className = autoSize ? 'label' : 'label fixed';
+            if (autoSize)
+                place(label, left, top);
+            else
+                place(label, left, top, width, height);
+            label.style.background = background;
+            applyFont(label);
+            label.textContent = text;
+            chooseFace(label, text);
+            if (clickable || name) {
+                label.setAttribute('role', clickable ? 'button' : 'img');
+                label.setAttribute('aria-label', name || text);
+                label.shulinNamed = name !== '';
+            }
+            addControl(window, row, control, label, hand, visible, clickable);
+        },
+
+        addPicture(window, row, control, left, top, name, hand, visible, accessibleName, clickable) {
+            const loaded = pictures.get(name);
+            if (!loaded)
+                return false;
+            const picture = loaded.cloneNode();
+            picture.className = 'picture';
+            picture.alt = accessibleName;
+            picture.draggable = false;
+            place(picture, left, top);
+            addControl(window, row, control, picture, hand, visible, clickable);
+            return true;
+        },
+
+        addButton(window, row, control, left, top, width, height, text, hand, visible, name) {
+            const button = document.createElement('button');
+            button.type = 'button';
+            button.className = 'button';
+            place(button, left, top, width, height);
+            applyFont(button);
+            button.textContent = text;
+            chooseFace(button, text);
+            if (name)
+                button.setAttribute('aria-label', name);
+            addControl(window, row, control, button, hand, visible, true);
+        },
+
+        addTimer(window, timer, interval) {
+            windows.get(window).timers.push(setInterval(() => deliver(TICK, window, timer), interval));
+        },
+
+        showWindow(window) {
+            const w = windows.get(window);
+            w.frame.hidden = false;
+            desktop.appendChild(w.frame); // the window comes to the top
+            const first = w.controls.find((c) => c && c.tagName === 'BUTTON' && !c.hidden);
+            (first || w.frame).focus();
+        },
+
+        hideWindow(window) {
+            windows.get(window).frame.hidden = true;
+        },
+
+        destroyWindow(window) {
+            const w = windows.get(window);
+            if (!w)
+                return;
+            w.timers.forEach(clearInterval);
+            w.frame.remove();
+            windows.delete(window);
+        },
+
+        setText(window, row, text) {
+            const element = windows.get(window).controls[row];
+            element.textContent = text;
+            chooseFace(element, text);
+            if (element.getAttribute('role') === 'button' && !element.shulinNamed)
+                element.setAttribute('aria-label', text);
+        },
+
+        setVisible(window, row, visible) {
+            windows.get(window).controls[row].hidden = !visible;
+        },
+
+        startLoop() {
+            delivering = true;
+        },
+
+        stopLoop() {
+            delivering = false;
+        },
+
+        openUrl(url) {
+            window.open(url, '_blank', 'noopener');
+        },
+
+        reportError(what) {
+            console.error('数林小径: an error escaped an event handler: ' + what);
+        },
+
+        reportFailure(reason) {
+            const line = document.getElementById('failure');
+            line.textContent = '数林小径无法启动：' + reason;
+            line.hidden = false;
+        },
+
+        showEnded() {
+            document.getElementById('ended').hidden = false;
+            if (!leaving)
+                window.close();
+        },
+
+        // Loads the bundled faces (with their probes) and the pictures, then starts the program:
+        // no frame shows a window before its text and pictures can be drawn.
+        loadThenStart(module, families, names) {
+            program = module;
+            const faces = families.flatMap((family) => [family, family + ' Probe'])
+                .map((family) => document.fonts.load('16px ' + quoted(family)).catch(() => []));
+            const images = names.map((name) => {
+                const picture = new Image();
+                picture.src = 'pictures/' + name + '.bmp';
+                return picture.decode().then(() => pictures.set(name, picture), () => {});
+            });
+            Promise.all([...faces, ...images]).then(() => program._shulin_start());
+        },
+
+        // Starts the program, or says why it cannot start.
+        start() {
+            document.getElementById('launcher').addEventListener('click', () => location.reload());
+            window.addEventListener('pagehide', (event) => {
+                if (event.persisted)
+                    return;
+                leaving = true;
+                deliver(SESSION_END, -1, 0);
+            });
+            if (typeof WebAssembly !== 'object') {
+                this.reportFailure('这个浏览器不支持 WebAssembly');
+                return;
+            }
+            if (typeof createShulin !== 'function') {
+                this.reportFailure('shulin.js cannot be loaded');
+                return;
+            }
+            createShulin().catch((error) => this.reportFailure(String(error)));
+        },
+    };
+})();
+
+window.addEventListener('DOMContentLoaded', () => ShulinPage.start());
