@@ -171,39 +171,54 @@ void Settle()
     }
 }
 
-// A left click in the middle of a control, as the messages that it handles itself.
-void Click(HWND control)
+// Where the mouse clicks a control: the window that takes the click (the form for a label or a
+// picture, the button's own) and the middle of the control in that window's client area.
+struct Target {
+    HWND window;
+    POINT at;
+};
+
+// A left click, as the messages that the window handles itself.
+void Click(const Target& target)
 {
-    RECT rect;
-    GetClientRect(control, &rect);
-    const LPARAM at = MAKELPARAM((rect.right - rect.left) / 2, (rect.bottom - rect.top) / 2);
-    SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageW(control, WM_LBUTTONUP, 0, at);
+    const LPARAM at = MAKELPARAM(target.at.x, target.at.y);
+    SendMessageW(target.window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(target.window, WM_LBUTTONUP, 0, at);
 }
 
-HWND WindowOf(const shulin::Form& form)
+const FormWindow& WindowOf(const shulin::Form& form)
 {
-    return static_cast<FormWindow*>(form.native())->hwnd();
+    return *static_cast<FormWindow*>(form.native());
 }
 
-HWND ControlOf(const shulin::Control& control)
+Target ControlOf(const shulin::Control& control)
 {
-    return GetDlgItem(WindowOf(control.form()), shulin::win32::Control::IdOf(control.row()));
+    const auto& native = WindowOf(control.form()).control(control.row());
+    RECT box = native.box();
+    if (native.hwnd())
+        OffsetRect(&box, -box.left, -box.top);
+    return Target{native.hwnd() ? native.hwnd() : WindowOf(control.form()).hwnd(),
+        POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2}};
 }
 
-// The names of the form's controls that wait to be painted.
+// The names of the form's controls that wait to be painted, wholly or in part.
 std::string Invalidated(const shulin::Form& form)
 {
     std::string names;
-    const auto& controls = form.layout().controls;
-    for (std::size_t row = 0; row < controls.size(); ++row) {
-        const HWND control = GetDlgItem(WindowOf(form), shulin::win32::Control::IdOf(static_cast<int>(row)));
-        if (control && GetUpdateRect(control, nullptr, FALSE)) {
+    const FormWindow& window = WindowOf(form);
+    HRGN waiting = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(window.hwnd(), waiting, FALSE);
+    for (int row = 0; row < window.controlCount(); ++row) {
+        const auto& control = window.control(row);
+        const bool painting = control.hwnd() ? GetUpdateRect(control.hwnd(), nullptr, FALSE) != FALSE
+                                             : RectInRegion(waiting, &control.box()) != FALSE;
+        if (painting) {
             if (!names.empty())
                 names += ',';
-            names += controls[row].name;
+            names += control.layout().name;
         }
     }
+    DeleteObject(waiting);
     return names;
 }
 
@@ -284,7 +299,7 @@ void MeasureBareClick(HINSTANCE instance, int n)
         113, 25, window, nullptr, instance, nullptr);
     ShowWindow(window, SW_SHOW);
     Settle();
-    Report("bare.click", Measure(n, nullptr, [&] { Click(button); }));
+    Report("bare.click", Measure(n, nullptr, [&] { Click(Target{button, POINT{56, 12}}); }));
     DestroyWindow(window);
     Settle();
 }
@@ -343,7 +358,7 @@ int wmain(int argc, wchar_t* argv[])
 
     shulin::DrillForm& drill = *shulin::Form2;
     ReportOnce("click.open_drill", Measure(1, nullptr, [&] { Click(ControlOf(main.Label2)); }).front());
-    if (!IsWindowVisible(WindowOf(drill)) || IsWindowVisible(WindowOf(main))) {
+    if (!IsWindowVisible(WindowOf(drill).hwnd()) || IsWindowVisible(WindowOf(main).hwnd())) {
         std::fprintf(stderr, "clickcost_win32: \"＋\" did not open the addition window\n");
         return 1;
     }
@@ -353,7 +368,7 @@ int wmain(int argc, wchar_t* argv[])
     Report("tick.hidden", hiddenTicks);
 
     auto correct = [&] { return ControlOf(drill.CandidateLabel(drill.state().CorrectSlot)); };
-    const HWND next = ControlOf(drill.Button1);
+    const Target next = ControlOf(drill.Button1);
 
     // Range option 9 is "10", option 19 is ">100".
     Click(ControlOf(drill.Label9));

@@ -1,26 +1,13 @@
 #include "Controls.h"
 
 #include "Accessible.h"
-#include "Guard.h"
 #include "Resources.h"
 #include "Text.h"
-
-#include <commctrl.h>
 
 #include <stdexcept>
 #include <string>
 
 namespace shulin::win32 {
-
-namespace {
-
-// The accessible name, where the layout gives one, else the caption.
-std::wstring AccessibleName(const ControlLayout& layout)
-{
-    return Widen(layout.accessibleName.empty() ? layout.caption : layout.accessibleName);
-}
-
-} // namespace
 
 COLORREF ColourRef(Colour colour, COLORREF windowColour)
 {
@@ -45,6 +32,7 @@ Control::Control(const ControlLayout& layout, int row, const ControlContext& con
     , row_(row)
     , context_(context)
     , dpi_(context.dpi)
+    , visible_(layout.visible)
 {
 }
 
@@ -61,27 +49,13 @@ std::unique_ptr<Control> Control::Make(const ControlLayout& layout, int row, con
     throw std::runtime_error("unknown kind of control " + std::string(layout.name));
 }
 
-void Control::CreateChild(const wchar_t* windowClass, const std::wstring& text, DWORD style)
-{
-    style |= WS_CHILD | WS_CLIPSIBLINGS | (layout_.visible ? WS_VISIBLE : 0);
-    const RECT box = Box();
-    hwnd_ = CreateWindowExW(0, windowClass, text.c_str(), style, box.left, box.top, box.right - box.left,
-        box.bottom - box.top, context_.parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(row_))),
-        context_.instance, nullptr);
-    if (!hwnd_)
-        throw std::runtime_error("the control " + std::string(layout_.name) + " cannot be made");
-    // The control's own procedure goes first.  The object lives in GWLP_USERDATA, which the
-    // system's classes leave to the program: a window property would cost a round trip to
-    // Wine's server on every message.
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    classProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
-    // Later rows lie above earlier ones.
-    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
 void Control::SetVisible(bool visible)
 {
-    ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+    if (visible == visible_)
+        return;
+    visible_ = visible;
+    Invalidate();
+    NotifyWinEvent(visible ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, context_.parent, OBJID_CLIENT, row_ + 1);
 }
 
 void Control::SetDpi(UINT dpi)
@@ -90,104 +64,25 @@ void Control::SetDpi(UINT dpi)
         return;
     dpi_ = dpi;
     Rescale();
-    const RECT box = Box();
-    SetWindowPos(hwnd_, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
-        SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    box_ = Measure();
 }
 
-bool Control::Handle(UINT message, WPARAM, LPARAM lParam, LRESULT& result)
+void Control::Invalidate() const
 {
-    if (message == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT) {
-        const bool hand = layout_.pointer == Pointer::Hand || context_.windowHand;
-        SetCursor(LoadCursorW(nullptr, hand ? IDC_HAND : IDC_ARROW));
-        result = TRUE;
-        return true;
-    }
-    return false;
+    // A window that comes on screen is painted whole: while it is off screen nothing waits.
+    if (IsWindowVisible(context_.parent))
+        InvalidateRect(context_.parent, &box_, FALSE);
 }
 
-bool Control::HandleMouse(UINT message, LPARAM lParam)
+std::wstring Control::AccessibleName() const
 {
-    switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: // a quick second press is a press like the first
-        if (layout_.onClick) {
-            pressed_ = true;
-            SetCapture(hwnd_);
-        }
-        return true;
-    case WM_LBUTTONUP:
-        if (pressed_) {
-            pressed_ = false;
-            ReleaseCapture();
-            RECT rect;
-            GetClientRect(hwnd_, &rect);
-            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            if (PtInRect(&rect, at))
-                Guarded([this] { context_.events->Click(row_); }); // may hide the window; nothing here runs after it
-        }
-        return true;
-    case WM_CAPTURECHANGED:
-        pressed_ = false;
-        return true;
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_MBUTTONDBLCLK:
-        return true;
-    default:
-        return false;
-    }
-}
-
-LRESULT CALLBACK Control::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* self = reinterpret_cast<Control*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    const WNDPROC classProc = self->classProc_;
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(classProc));
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        return CallWindowProcW(classProc, hwnd, message, wParam, lParam);
-    }
-    LRESULT result = 0;
-    if (self->Handle(message, wParam, lParam, result))
-        return result;
-    return CallWindowProcW(classProc, hwnd, message, wParam, lParam);
-}
-
-// ---- PaintedControl ------------------------------------------------------------------------
-
-bool PaintedControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
-{
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd_, &paint);
-        Paint(dc);
-        EndPaint(hwnd_, &paint);
-        return true;
-    }
-    case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wParam));
-        return true;
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
-    case WM_NCHITTEST:
-        result = HTCLIENT;
-        return true;
-    default:
-        return HandleMouse(message, lParam) || Control::Handle(message, wParam, lParam, result);
-    }
+    return Widen(layout_.accessibleName.empty() ? layout_.caption : layout_.accessibleName);
 }
 
 // ---- Label ---------------------------------------------------------------------------------
 
 Label::Label(const ControlLayout& layout, int row, const ControlContext& context)
-    : PaintedControl(layout, row, context)
+    : Control(layout, row, context)
     , text_(Widen(layout.caption))
     , font_(layout.font, text_, context.dpi)
 {
@@ -195,10 +90,10 @@ Label::Label(const ControlLayout& layout, int row, const ControlContext& context
 
 void Label::Create()
 {
-    CreateChild(L"STATIC", AccessibleName(layout_), SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY);
+    box_ = Measure();
 }
 
-RECT Label::Box() const
+RECT Label::Measure() const
 {
     RECT box = Scaled(layout_.bounds, dpi_);
     if (layout_.autoSize) {
@@ -217,83 +112,88 @@ void Label::Rescale()
 
 void Label::SetText(std::string_view text)
 {
-    text_ = Widen(text);
+    std::wstring wide = Widen(text);
+    if (wide == text_)
+        return;
+    text_ = std::move(wide);
     font_.For(text_);
+    Invalidate();
     if (layout_.accessibleName.empty())
-        SetWindowTextW(hwnd_, text_.c_str());
-    InvalidateRect(hwnd_, nullptr, FALSE);
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, context_.parent, OBJID_CLIENT, row_ + 1);
 }
 
-void Label::Paint(HDC dc)
+std::wstring Label::AccessibleName() const
 {
-    RECT rect;
-    GetClientRect(hwnd_, &rect);
-    // The background and the text in one call, cut at the edge: nothing flickers, and no
-    // buffer is made for each paint.
+    return layout_.accessibleName.empty() ? text_ : Widen(layout_.accessibleName);
+}
+
+void Label::Paint(HDC dc) const
+{
+    // The background and the text in one call, cut at the edge: nothing flickers.
     HGDIOBJ oldFont = SelectObject(dc, font_.handle());
     SetBkColor(dc, ColourRef(layout_.background, context_.windowColour));
     SetTextColor(dc, ColourRef(layout_.font.colour, context_.windowColour));
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    ExtTextOutW(dc, 0, 0, ETO_OPAQUE | ETO_CLIPPED, &rect, text_.data(), static_cast<UINT>(text_.size()), nullptr);
+    ExtTextOutW(dc, box_.left, box_.top, ETO_OPAQUE | ETO_CLIPPED, &box_, text_.data(), static_cast<UINT>(text_.size()),
+        nullptr);
     SelectObject(dc, oldFont);
-}
-
-bool Label::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
-{
-    if (message == WM_GETFONT) {
-        result = reinterpret_cast<LRESULT>(font_.handle());
-        return true;
-    }
-    return PaintedControl::Handle(message, wParam, lParam, result);
 }
 
 // ---- Picture -------------------------------------------------------------------------------
 
-Picture::~Picture()
-{
-    if (bitmap_ && bitmap_ != source_)
-        DeleteObject(bitmap_);
-    if (source_)
-        DeleteObject(source_);
-}
-
 void Picture::Create()
 {
+    // A bitmap resource is a packed bitmap in the mapped program file: it is drawn from there.
     const std::wstring name = ResourceName(PictureName(layout_.picture));
-    source_ = static_cast<HBITMAP>(LoadImageW(context_.instance, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!source_)
+    HRSRC found = FindResourceW(context_.instance, name.c_str(), MAKEINTRESOURCEW(2)); // RT_BITMAP
+    HGLOBAL loaded = found ? LoadResource(context_.instance, found) : nullptr;
+    const auto* info = loaded ? static_cast<const BITMAPINFO*>(LockResource(loaded)) : nullptr;
+    if (!info || SizeofResource(context_.instance, found) < sizeof(BITMAPINFOHEADER)
+        || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || info->bmiHeader.biCompression != BI_RGB)
         throw std::runtime_error("the picture " + std::string(PictureName(layout_.picture)) + " cannot be loaded");
-    BITMAP info{};
-    GetObjectW(source_, sizeof info, &info);
-    size_ = SIZE{info.bmWidth, info.bmHeight};
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    const DWORD colours = header.biClrUsed ? header.biClrUsed : header.biBitCount <= 8 ? 1u << header.biBitCount : 0;
+    source_ = info;
+    sourceBits_ = reinterpret_cast<const BYTE*>(info) + header.biSize + colours * sizeof(RGBQUAD);
+    size_ = SIZE{header.biWidth, header.biHeight < 0 ? -header.biHeight : header.biHeight};
+    box_ = Measure();
     Rescale();
-    CreateChild(L"STATIC", AccessibleName(layout_), SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY);
 }
 
-RECT Picture::Box() const
+RECT Picture::Measure() const
 {
     return Scaled(Rect{layout_.bounds.left, layout_.bounds.top, size_.cx, size_.cy}, dpi_);
 }
 
 void Picture::Rescale()
 {
-    if (bitmap_ && bitmap_ != source_)
-        DeleteObject(bitmap_);
-    const RECT box = Box();
-    bitmap_ = ScaledBitmap(source_, size_, SIZE{box.right - box.left, box.bottom - box.top});
+    const RECT box = Measure();
+    const SIZE to{box.right - box.left, box.bottom - box.top};
+    if (to.cx == size_.cx && to.cy == size_.cy)
+        scaled_.clear();
+    else
+        scaled_ = ScaledPixels(*source_, sourceBits_, to);
 }
 
-void Picture::Paint(HDC dc)
+void Picture::Paint(HDC dc) const
 {
-    BITMAP info{};
-    GetObjectW(bitmap_, sizeof info, &info);
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, bitmap_);
-    BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
+    const int width = box_.right - box_.left;
+    const int height = box_.bottom - box_.top;
+    if (scaled_.empty()) {
+        SetDIBitsToDevice(dc, box_.left, box_.top, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+            static_cast<UINT>(size_.cy), sourceBits_, source_, DIB_RGB_COLORS);
+        return;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, box_.left, box_.top, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+        static_cast<UINT>(height), scaled_.data(), &info, DIB_RGB_COLORS);
 }
-
 
 // ---- Button --------------------------------------------------------------------------------
 
@@ -305,11 +205,28 @@ Button::Button(const ControlLayout& layout, int row, const ControlContext& conte
 
 void Button::Create()
 {
-    CreateChild(L"BUTTON", Widen(layout_.caption), BS_PUSHBUTTON | WS_TABSTOP);
+    box_ = Measure();
+    const DWORD style = WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON | (visible_ ? WS_VISIBLE : 0);
+    hwnd_ = CreateWindowExW(0, L"BUTTON", Widen(layout_.caption).c_str(), style, box_.left, box_.top,
+        box_.right - box_.left, box_.bottom - box_.top, context_.parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(row_))), context_.instance, nullptr);
+    if (!hwnd_)
+        throw std::runtime_error("the control " + std::string(layout_.name) + " cannot be made");
+    // The button's own procedure goes first.  The object lives in GWLP_USERDATA, which the
+    // system's classes leave to the program: a window property would cost a round trip to
+    // Wine's server on every message.
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    classProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.handle()), FALSE);
 }
 
-RECT Button::Box() const
+void Button::SetVisible(bool visible)
+{
+    visible_ = visible;
+    ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+RECT Button::Measure() const
 {
     return Scaled(layout_.bounds, dpi_);
 }
@@ -318,18 +235,38 @@ void Button::Rescale()
 {
     font_.SetDpi(dpi_, Widen(layout_.caption));
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.handle()), FALSE);
+    const RECT box = Measure();
+    SetWindowPos(hwnd_, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
+        SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool Button::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+LRESULT CALLBACK Button::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The button shows its caption; screen readers hear the layout's name for it.
-    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)
-        && !layout_.accessibleName.empty()) {
-        result = NamedAccessibleObject(hwnd_, wParam, Widen(layout_.accessibleName));
-        if (result)
-            return true;
+    auto* self = reinterpret_cast<Button*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    const WNDPROC classProc = self->classProc_;
+    switch (message) {
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT) {
+            const bool hand = self->layout_.pointer == Pointer::Hand || self->context_.windowHand;
+            SetCursor(LoadCursorW(nullptr, hand ? IDC_HAND : IDC_ARROW));
+            return TRUE;
+        }
+        break;
+    case WM_GETOBJECT:
+        // The button shows its caption; screen readers hear the layout's name for it.
+        if (static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT) && !self->layout_.accessibleName.empty()) {
+            if (const LRESULT result = NamedAccessibleObject(hwnd, wParam, self->AccessibleName()))
+                return result;
+        }
+        break;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(classProc));
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        break;
+    default:
+        break;
     }
-    return Control::Handle(message, wParam, lParam, result);
+    return CallWindowProcW(classProc, hwnd, message, wParam, lParam);
 }
 
 } // namespace shulin::win32

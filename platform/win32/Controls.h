@@ -5,9 +5,11 @@
 #include "Layout.h"
 #include "Toolkit.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <windows.h>
 
@@ -26,30 +28,44 @@ struct ControlContext {
 // The colour that colour names in a window whose background is windowColour.
 COLORREF ColourRef(Colour colour, COLORREF windowColour);
 
-// The child window of one layout row.  Its window is a child of the form's and goes with it;
-// the object handles the messages that the control handles itself.
+// One layout row of a window.  Labels and pictures are graphic controls: they have no window
+// of their own, their form paints them in its client area and finds them under the mouse.
+// The push button is a child window of the form.
 class Control {
 public:
-    // The control's id among its window's children.
+    // The id of the child window of a row among its form's children.
     static int IdOf(int row) { return 100 + row; }
 
     virtual ~Control() = default;
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
-    // Makes the child window from the row's settings, hidden or shown as the row says.
-    // Throws std::runtime_error when it cannot be made.
+    // Makes what the control needs from the row's settings (the button: its child window),
+    // shown or hidden as the row says.  Throws std::runtime_error when it cannot be made.
     virtual void Create() = 0;
 
     // Sets the text; labels only, others ignore it.
     virtual void SetText(std::string_view) {}
 
-    void SetVisible(bool visible);
+    // Shows or hides the control.
+    virtual void SetVisible(bool visible);
 
     // Scales the control to its window's new DPI: its place and size, its font, its picture.
     void SetDpi(UINT dpi);
 
+    // Draws the control whole at its box on dc, opaque; the caller clips.  Graphic controls
+    // only.
+    virtual void Paint(HDC) const {}
+
+    // The control's place and size in its window's client area at the window's DPI.
+    const RECT& box() const { return box_; }
+    bool visible() const { return visible_; }
+    // The child window; null for a graphic control.
     HWND hwnd() const { return hwnd_; }
+    // The font of its text; null for a picture.
+    virtual HFONT font() const { return nullptr; }
+    // What a screen reader hears: the layout's name where it gives one, else the text shown.
+    virtual std::wstring AccessibleName() const;
     const ControlLayout& layout() const { return layout_; }
     int row() const { return row_; }
 
@@ -59,66 +75,39 @@ public:
 protected:
     Control(const ControlLayout& layout, int row, const ControlContext& context);
 
-    // Makes the child window of class windowClass at Box() and routes its messages to Handle.
-    void CreateChild(const wchar_t* windowClass, const std::wstring& text, DWORD style);
+    // The control's box at dpi_.
+    virtual RECT Measure() const = 0;
 
-    // The control's place and size in its window's client area at dpi_.
-    virtual RECT Box() const = 0;
-
-    // Makes what the control draws with again at dpi_, before it takes its new Box().
+    // Makes what the control draws with again at dpi_, before it takes its new box.
     virtual void Rescale() {}
 
-    // Handles a message of the control; returns false to leave it to the window class.
-    virtual bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-
-    // The mouse on a label or a picture: a press and release of the left button inside the
-    // control is a click where the row has a handler; nothing else reacts.  Returns whether
-    // message was a mouse button's.
-    bool HandleMouse(UINT message, LPARAM lParam);
+    // Has the form paint the control's box again, where the form is on screen.
+    void Invalidate() const;
 
     const ControlLayout& layout_;
     const int row_;
     const ControlContext context_;
     UINT dpi_;
+    RECT box_{};
+    bool visible_;
     HWND hwnd_ = nullptr;
-
-private:
-    bool pressed_ = false;
-
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-    WNDPROC classProc_ = nullptr; // the procedure of the control's window class
-};
-
-// A control that paints itself whole, opaque, on WM_PAINT and WM_PRINTCLIENT, and takes the
-// mouse over all of its rectangle: a press and release of the left button inside it is a click,
-// where the row has a handler.
-class PaintedControl : public Control {
-protected:
-    using Control::Control;
-
-    bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-
-    // Draws the whole client area on dc.
-    virtual void Paint(HDC dc) = 0;
 };
 
 // A label: one line of text from the top-left corner on an opaque background, cut at its edge;
-// with autoSize, as large as its caption in its font at the window's DPI.  A press and release
-// of the left button inside it is a click, where the row has a handler.
-class Label : public PaintedControl {
+// with autoSize, as large as its caption in its font at the window's DPI.
+class Label final : public Control {
 public:
     Label(const ControlLayout& layout, int row, const ControlContext& context);
 
     void Create() override;
     void SetText(std::string_view text) override;
-
+    void Paint(HDC dc) const override;
+    HFONT font() const override { return font_.handle(); }
+    std::wstring AccessibleName() const override;
 
 protected:
-    bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-    RECT Box() const override;
+    RECT Measure() const override;
     void Rescale() override;
-    void Paint(HDC dc) override;
 
 private:
     std::wstring text_;
@@ -126,44 +115,48 @@ private:
 };
 
 // A picture: a bitmap of the program's resources at its natural size scaled to the window's
-// DPI (copied as it is at 96 dpi, each pixel repeated at a whole multiple, else smoothly
-// resampled); clicks as on a label.
-class Picture : public PaintedControl {
+// DPI (drawn as it is at 96 dpi, each pixel repeated at a whole multiple, else smoothly
+// resampled).
+class Picture final : public Control {
 public:
     Picture(const ControlLayout& layout, int row, const ControlContext& context)
-        : PaintedControl(layout, row, context)
+        : Control(layout, row, context)
     {
     }
-    ~Picture() override;
 
     void Create() override;
+    void Paint(HDC dc) const override;
 
 protected:
-    RECT Box() const override;
+    RECT Measure() const override;
     void Rescale() override;
-    void Paint(HDC dc) override;
 
 private:
-    HBITMAP source_ = nullptr; // as the resources hold it
-    HBITMAP bitmap_ = nullptr; // at the window's DPI: source_ itself at 96 dpi
-    SIZE size_{};              // of source_
+    // The bitmap as the program's resources hold it: read in place, never copied.
+    const BITMAPINFO* source_ = nullptr;
+    const void* sourceBits_ = nullptr;
+    SIZE size_{};
+    std::vector<std::uint32_t> scaled_; // top row first, at box_'s size; none where it is size_
 };
 
-// The platform's push button; its presses reach the window as BN_CLICKED.
-class Button : public Control {
+// The platform's push button, a child window; its presses reach the window as BN_CLICKED.
+class Button final : public Control {
 public:
     Button(const ControlLayout& layout, int row, const ControlContext& context);
 
     void Create() override;
-
+    void SetVisible(bool visible) override;
+    HFONT font() const override { return font_.handle(); }
 
 protected:
-    bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-    RECT Box() const override;
+    RECT Measure() const override;
     void Rescale() override;
 
 private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
     ControlFont font_;
+    WNDPROC classProc_ = nullptr; // the procedure of the button's window class
 };
 
 } // namespace shulin::win32

@@ -1,6 +1,7 @@
 #include "Dpi.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -91,14 +92,13 @@ void AdjustFrame(RECT& client, DWORD style, DWORD exStyle, UINT dpi)
         AdjustWindowRectEx(&client, style, FALSE, exStyle); // the frame at the system DPI
 }
 
-HBITMAP ScaledBitmap(HBITMAP source, SIZE from, SIZE to)
+std::vector<std::uint32_t> ScaledPixels(const BITMAPINFO& source, const void* bits, SIZE to)
 {
-    if (from.cx == to.cx && from.cy == to.cy)
-        return source;
+    const SIZE from{source.bmiHeader.biWidth, std::abs(source.bmiHeader.biHeight)};
     if (from.cx <= 0 || from.cy <= 0 || to.cx <= 0 || to.cy <= 0)
         throw std::runtime_error("a picture cannot be scaled to nothing");
 
-    // Both as 32-bit pixels, the top row first.
+    // The source as 32-bit pixels, the top row first, drawn by GDI from whatever it holds.
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = from.cx;
@@ -106,20 +106,26 @@ HBITMAP ScaledBitmap(HBITMAP source, SIZE from, SIZE to)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    std::vector<std::uint32_t> in(static_cast<std::size_t>(from.cx) * static_cast<std::size_t>(from.cy));
-    HDC screen = GetDC(nullptr);
-    const int rows = GetDIBits(screen, source, 0, static_cast<UINT>(from.cy), in.data(), &info, DIB_RGB_COLORS);
-    info.bmiHeader.biWidth = to.cx;
-    info.bmiHeader.biHeight = -to.cy;
-    void* bits = nullptr;
-    HBITMAP scaled = rows == from.cy ? CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-    ReleaseDC(nullptr, screen);
-    if (!scaled || !bits) {
-        if (scaled)
-            DeleteObject(scaled);
+    void* unpacked = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &unpacked, nullptr, 0);
+    HDC memory = bitmap ? CreateCompatibleDC(nullptr) : nullptr;
+    if (!memory) {
+        if (bitmap)
+            DeleteObject(bitmap);
         throw std::runtime_error("no memory for a picture at this DPI");
     }
-    auto* out = static_cast<std::uint32_t*>(bits);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SetDIBitsToDevice(memory, 0, 0, static_cast<DWORD>(from.cx), static_cast<DWORD>(from.cy), 0, 0, 0,
+        static_cast<UINT>(from.cy), bits, &source, DIB_RGB_COLORS);
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(unpacked);
+    const std::vector<std::uint32_t> in(first, first + static_cast<std::size_t>(from.cx) * static_cast<std::size_t>(from.cy));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+
+    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(to.cx) * static_cast<std::size_t>(to.cy));
+    auto* out = scaled.data();
     auto pixel = [&](int x, int y) { return in[static_cast<std::size_t>(y) * static_cast<std::size_t>(from.cx) + static_cast<std::size_t>(x)]; };
 
     const int factor = to.cx / from.cx;
@@ -156,7 +162,6 @@ HBITMAP ScaledBitmap(HBITMAP source, SIZE from, SIZE to)
             }
         }
     }
-    GdiFlush();
     return scaled;
 }
 

@@ -2,6 +2,9 @@
 
 #include "Layout.h"
 
+#include <cstdint>
+#include <vector>
+
 #include <windows.h>
 
 // The windows' scale.  The layouts give pixels at 96 dpi; a window draws them at its own DPI,
@@ -36,9 +39,10 @@ UINT WindowDpi(HWND hwnd);
 // at dpi.
 void AdjustFrame(RECT& client, DWORD style, DWORD exStyle, UINT dpi);
 
-// A bitmap of size to drawn from source, of size from: source itself where the sizes agree, each
-// pixel repeated where to is a whole multiple of from, else resampled smoothly (bilinear).
-// The caller deletes a new bitmap.  Throws std::runtime_error when there is no memory for it.
-HBITMAP ScaledBitmap(HBITMAP source, SIZE from, SIZE to);
+// The pixels of the bitmap source (a packed device-independent bitmap: its header and colour
+// table, then bits) at size to, as 32-bit pixels with the top row first: each pixel repeated
+// where to is a whole multiple of source's size, else resampled smoothly (bilinear).  Throws
+// std::runtime_error or std::bad_alloc when there is no memory for them.
+std::vector<std::uint32_t> ScaledPixels(const BITMAPINFO& source, const void* bits, SIZE to);
 
 } // namespace shulin::win32

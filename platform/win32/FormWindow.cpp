@@ -1,9 +1,12 @@
 #include "FormWindow.h"
 
+#include "Accessible.h"
 #include "Application.h"
 #include "Dpi.h"
 #include "Guard.h"
 #include "Text.h"
+
+#include <windowsx.h>
 
 #include <stdexcept>
 #include <string>
@@ -121,7 +124,7 @@ void FormWindow::SetVisible(int control, bool visible)
 HWND FormWindow::FirstTabStop() const
 {
     for (const auto& control : controls_) {
-        if (GetWindowLongW(control->hwnd(), GWL_STYLE) & WS_TABSTOP)
+        if (control->hwnd() && (GetWindowLongW(control->hwnd(), GWL_STYLE) & WS_TABSTOP))
             return control->hwnd();
     }
     return nullptr;
@@ -154,16 +157,75 @@ void FormWindow::SetDpi(UINT dpi, int x, int y)
     for (const auto& control : controls_)
         control->SetDpi(dpi);
     Place(x, y);
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 const Control* FormWindow::ButtonOf(HWND hwnd) const
 {
     for (const auto& control : controls_) {
-        if (control->hwnd() == hwnd && control->layout().kind == ControlKind::Button)
+        if (hwnd && control->hwnd() == hwnd && control->layout().kind == ControlKind::Button)
             return control.get();
     }
     return nullptr;
+}
+
+const Control* FormWindow::GraphicAt(POINT at) const
+{
+    for (auto control = controls_.rbegin(); control != controls_.rend(); ++control) {
+        if (!(*control)->hwnd() && (*control)->visible() && PtInRect(&(*control)->box(), at))
+            return control->get();
+    }
+    return nullptr;
+}
+
+void FormWindow::Paint(HDC dc, const RECT& area) const
+{
+    const int saved = SaveDC(dc);
+    for (std::size_t row = 0; row < controls_.size(); ++row) {
+        const Control& control = *controls_[row];
+        RECT overlap;
+        if (control.hwnd() || !control.visible() || !IntersectRect(&overlap, &control.box(), &area))
+            continue;
+        // Within its box, less the boxes of later rows above it: every pixel is drawn once.
+        const int inside = SaveDC(dc);
+        IntersectClipRect(dc, overlap.left, overlap.top, overlap.right, overlap.bottom);
+        for (std::size_t above = row + 1; above < controls_.size(); ++above) {
+            const Control& upper = *controls_[above];
+            RECT covered;
+            if (!upper.hwnd() && upper.visible() && IntersectRect(&covered, &upper.box(), &overlap))
+                ExcludeClipRect(dc, covered.left, covered.top, covered.right, covered.bottom);
+        }
+        control.Paint(dc);
+        RestoreDC(dc, inside);
+    }
+    // The background where no control lies: the controls are opaque.
+    for (const auto& control : controls_) {
+        RECT covered;
+        if (!control->hwnd() && control->visible() && IntersectRect(&covered, &control->box(), &area))
+            ExcludeClipRect(dc, covered.left, covered.top, covered.right, covered.bottom);
+    }
+    FillRect(dc, &area, brush_);
+    RestoreDC(dc, saved);
+}
+
+void FormWindow::Press(POINT at)
+{
+    const Control* control = GraphicAt(at);
+    if (control && control->layout().onClick) {
+        pressed_ = control->row();
+        SetCapture(hwnd_);
+    }
+}
+
+void FormWindow::Release(POINT at)
+{
+    if (pressed_ < 0)
+        return;
+    const int row = pressed_;
+    pressed_ = -1;
+    ReleaseCapture();
+    if (PtInRect(&controls_[static_cast<std::size_t>(row)]->box(), at))
+        Guarded([this, row] { events_.Click(row); }); // may hide the window; nothing here runs after it
 }
 
 LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -181,18 +243,48 @@ LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_ERASEBKGND: {
+    case WM_ERASEBKGND:
+        return 1; // WM_PAINT paints the background with the controls
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(hwnd_, &paint);
+        Paint(dc, paint.rcPaint);
+        EndPaint(hwnd_, &paint);
+        return 0;
+    }
+    case WM_PRINTCLIENT: {
         RECT client;
         GetClientRect(hwnd_, &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, brush_);
-        return 1;
+        Paint(reinterpret_cast<HDC>(wParam), client);
+        return 0;
     }
     case WM_CTLCOLORBTN:
         return reinterpret_cast<LRESULT>(brush_);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: // a quick second press is a press like the first
+        Press(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    case WM_LBUTTONUP:
+        Release(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    case WM_CAPTURECHANGED:
+        pressed_ = -1;
+        return 0;
     case WM_SETCURSOR:
         if (reinterpret_cast<HWND>(wParam) == hwnd_ && LOWORD(lParam) == HTCLIENT) {
-            SetCursor(LoadCursorW(nullptr, layout_.cursor == Pointer::Hand ? IDC_HAND : IDC_ARROW));
+            POINT at{};
+            GetCursorPos(&at);
+            ScreenToClient(hwnd_, &at);
+            const Control* control = GraphicAt(at);
+            const bool hand = layout_.cursor == Pointer::Hand || (control && control->layout().pointer == Pointer::Hand);
+            SetCursor(LoadCursorW(nullptr, hand ? IDC_HAND : IDC_ARROW));
             return TRUE;
+        }
+        break;
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
+            if (const LRESULT result = FormAccessibleObject(hwnd_, wParam))
+                return result;
         }
         break;
     case WM_ACTIVATE:

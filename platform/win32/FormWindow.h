@@ -18,7 +18,10 @@ class Application;
 // application window, so that it has no taskbar entry of its own.  Its frame's top-left corner
 // lies at the layout's place and its client area has the layout's size, both scaled by the
 // window's DPI / 96 like every control in it; a window that moves to a screen of another DPI
-// scales again.  Clicks, button presses, timer ticks and close requests go to its events.
+// scales again.  It paints its labels and pictures itself, in the order of their rows, and
+// finds the one under the mouse, the last row first; its push button is a child window.  Its
+// accessible object serves every control as a child.  Clicks, button presses, timer ticks and
+// close requests go to its events.
 class FormWindow final : public NativeWindow {
 public:
     // The window class of every form.
@@ -45,6 +48,12 @@ public:
     UINT dpi() const { return dpi_; }
     const FormLayout& layout() const { return layout_; }
     FormEvents& events() const { return events_; }
+    // The control of a row.
+    const Control& control(int row) const { return *controls_.at(static_cast<std::size_t>(row)); }
+    int controlCount() const { return static_cast<int>(controls_.size()); }
+    // The graphic control on top at a point of the client area, among those shown; null where
+    // there is none.
+    const Control* GraphicAt(POINT at) const;
 
     // The form of a window handle; null for any other window.
     static FormWindow* From(HWND hwnd);
@@ -55,6 +64,13 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // Paints area of the client area on dc: the background, then the graphic controls in the
+    // order of their rows, each within its box.
+    void Paint(HDC dc, const RECT& area) const;
+    // The mouse's left button: a press and release inside a graphic control with a handler is
+    // a click on it.
+    void Press(POINT at);
+    void Release(POINT at);
     // The control that takes the keyboard focus first; null if none does.
     HWND FirstTabStop() const;
     const Control* ButtonOf(HWND hwnd) const;
@@ -74,6 +90,7 @@ private:
     HBRUSH brush_ = nullptr;
     std::vector<std::unique_ptr<Control>> controls_;
     bool shown_ = false;
+    int pressed_ = -1; // the row that the left button went down on, while it is down
 };
 
 } // namespace shulin::win32

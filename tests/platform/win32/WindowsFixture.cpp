@@ -95,6 +95,42 @@ RECT ClientRect(HWND control)
     return rect;
 }
 
+IAccessible* ClientObject(HWND window)
+{
+    IAccessible* accessible = nullptr;
+    const HRESULT result = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+        reinterpret_cast<void**>(&accessible));
+    EXPECT_TRUE(SUCCEEDED(result) && accessible) << "no accessible object";
+    return SUCCEEDED(result) ? accessible : nullptr;
+}
+
+AccessibleChild AccessibleChildOf(HWND window, long child)
+{
+    AccessibleChild found;
+    IAccessible* accessible = ClientObject(window);
+    if (!accessible)
+        return found;
+    VARIANT id;
+    id.vt = VT_I4;
+    id.lVal = child;
+    BSTR name = nullptr;
+    VARIANT role, state;
+    long left = 0, top = 0, width = 0, height = 0;
+    if (SUCCEEDED(accessible->get_accName(id, &name)) && SUCCEEDED(accessible->get_accRole(id, &role))
+        && SUCCEEDED(accessible->get_accState(id, &state))
+        && SUCCEEDED(accessible->accLocation(&left, &top, &width, &height, id))) {
+        found.found = true;
+        found.name = name ? name : L"";
+        found.role = role.vt == VT_I4 ? role.lVal : -1;
+        found.state = state.vt == VT_I4 ? state.lVal : -1;
+        found.box = RECT{left, top, left + width, top + height};
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&found.box), 2);
+    }
+    SysFreeString(name);
+    accessible->Release();
+    return found;
+}
+
 const FormLayout* const WindowsTest::kLayouts[3] = {&TForm1::kLayout, &TForm2::kLayout, &TForm3::kLayout};
 
 void WindowsTest::SetUp()
@@ -111,9 +147,11 @@ void WindowsTest::TearDown()
     Pump(10);
 }
 
-HWND WindowsTest::ControlOf(int form, int row) const
+RECT WindowsTest::Box(int form, int row) const
 {
-    return GetDlgItem(Form(form).hwnd(), Control::IdOf(row));
+    const AccessibleChild child = AccessibleChildOf(Form(form).hwnd(), row + 1);
+    EXPECT_TRUE(child.found) << kLayouts[form]->name << " row " << row;
+    return child.box;
 }
 
 } // namespace shulin::win32::testing

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <oleacc.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,8 +47,23 @@ private:
     std::vector<COLORREF> pixels_;
 };
 
-// A control's rectangle in its window's client area.
+// A child window's rectangle in its parent's client area.
 RECT ClientRect(HWND control);
+
+// What a screen reader learns of one child of a window's client area (a form's control: child
+// id row + 1) through the window's accessible object.
+struct AccessibleChild {
+    bool found = false;
+    std::wstring name;
+    long role = 0;
+    long state = 0;
+    RECT box{}; // in the window's client area
+};
+AccessibleChild AccessibleChildOf(HWND window, long child);
+
+// The accessible object of a window's client area; the caller releases it.  Fails the test
+// where there is none.
+IAccessible* ClientObject(HWND window);
 
 // The windows built from the program's three layouts, Form1 first (the main window), hidden.
 class WindowsTest : public ::testing::Test {
@@ -54,9 +71,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The window of form 0..2 and of one of its controls.
+    // The window of form 0..2, one of its controls and the control's box in the client area,
+    // as a screen reader finds it.
     FormWindow& Form(int form) const { return static_cast<FormWindow&>(*forms[form]); }
-    HWND ControlOf(int form, int row) const;
+    const Control& ControlOf(int form, int row) const { return Form(form).control(row); }
+    RECT Box(int form, int row) const;
 
     Recorder events[3];
     std::unique_ptr<NativeWindow> forms[3];

@@ -32,11 +32,6 @@ std::string Name(const FormLayout& form, const ControlLayout& control)
     return std::string(form.name) + "." + std::string(control.name);
 }
 
-HFONT FontOf(HWND control)
-{
-    return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
-}
-
 // The character height of font: without internal leading, as Font.Height counts it.
 int CharacterHeight(HFONT font)
 {
@@ -72,21 +67,27 @@ Image FromBitmap(HDC dc, HBITMAP bitmap, int width, int height)
     return image;
 }
 
-// What a control draws, asked to draw into memory: the whole of it whatever lies on screen.
-Image Drawn(HWND control)
+// What a control draws, the window asked to draw into memory: the whole of the control's box,
+// whatever lies on screen.
+Image Drawn(const FormWindow& form, const RECT& box)
 {
     RECT client;
-    GetClientRect(control, &client);
+    GetClientRect(form.hwnd(), &client);
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    SendMessageW(form.hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
     SelectObject(memory, old);
-    Image image = FromBitmap(memory, bitmap, client.right, client.bottom);
+    const Image whole = FromBitmap(memory, bitmap, client.right, client.bottom);
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+    Image image{box.right - box.left, box.bottom - box.top, {}};
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x)
+            image.pixels.push_back(whole.at(x, y));
+    }
     return image;
 }
 
@@ -118,12 +119,12 @@ void ExpectScaled(const FormWindow& form, UINT dpi)
     for (std::size_t row = 0; row < layout.controls.size(); ++row) {
         const ControlLayout& control = layout.controls[row];
         SCOPED_TRACE(Name(layout, control));
-        HWND hwnd = GetDlgItem(form.hwnd(), Control::IdOf(static_cast<int>(row)));
-        const RECT rect = ClientRect(hwnd);
+        const HFONT font = form.control(static_cast<int>(row)).font();
+        const RECT rect = AccessibleChildOf(form.hwnd(), static_cast<long>(row) + 1).box;
         EXPECT_NEAR(rect.left, control.bounds.left * scale, 1);
         EXPECT_NEAR(rect.top, control.bounds.top * scale, 1);
         if (control.kind == ControlKind::Label && control.autoSize) {
-            const SIZE size = TextExtent(FontOf(hwnd), Widen(control.caption));
+            const SIZE size = TextExtent(font, Widen(control.caption));
             EXPECT_EQ(rect.right - rect.left, size.cx);
             EXPECT_EQ(rect.bottom - rect.top, size.cy);
         } else {
@@ -132,7 +133,7 @@ void ExpectScaled(const FormWindow& form, UINT dpi)
         }
         if (control.kind != ControlKind::Picture) {
             // GDI rounds ascent, descent and leading apiece: a pixel either way is the face's.
-            EXPECT_NEAR(CharacterHeight(FontOf(hwnd)), control.font.pixels() * scale, 1.5);
+            EXPECT_NEAR(CharacterHeight(font), control.font.pixels() * scale, 1.5);
         }
     }
 }
@@ -203,8 +204,8 @@ TEST_F(DpiTest, ATextThatFitsItsBoxAt96DpiFitsItAtEveryDpi)
     int fitting = 0;
     for (const Case& c : cases) {
         const ControlLayout& layout = kLayouts[c.form]->controls[static_cast<std::size_t>(c.row)];
-        HWND label = ControlOf(c.form, c.row);
-        const RECT box = ClientRect(label);
+        const Control& label = ControlOf(c.form, c.row);
+        const RECT box = Box(c.form, c.row);
         for (const char* text : c.texts) {
             SCOPED_TRACE(Name(*kLayouts[c.form], layout) + " \"" + text + "\"");
             const std::wstring wide = Widen(text);
@@ -214,7 +215,7 @@ TEST_F(DpiTest, ATextThatFitsItsBoxAt96DpiFitsItAtEveryDpi)
                 continue; // cut at its edge at 96 dpi already
             ++fitting;
             Form(c.form).SetText(c.row, text);
-            const SIZE size = TextExtent(FontOf(label), wide);
+            const SIZE size = TextExtent(label.font(), wide);
             EXPECT_LE(size.cx, box.right - box.left);
             EXPECT_LE(size.cy, box.bottom - box.top);
         }
@@ -223,9 +224,8 @@ TEST_F(DpiTest, ATextThatFitsItsBoxAt96DpiFitsItAtEveryDpi)
 
     // The button's caption, which the button centres in its box.
     for (int f : {1, 2}) {
-        HWND button = ControlOf(f, 27);
-        const RECT box = ClientRect(button);
-        const SIZE size = TextExtent(FontOf(button), Widen(kLayouts[f]->controls[27].caption));
+        const RECT box = Box(f, 27);
+        const SIZE size = TextExtent(ControlOf(f, 27).font(), Widen(kLayouts[f]->controls[27].caption));
         EXPECT_LT(size.cx, box.right - box.left) << kLayouts[f]->name;
         EXPECT_LT(size.cy, box.bottom - box.top) << kLayouts[f]->name;
     }
@@ -268,7 +268,8 @@ TEST_F(DpiTest, PicturesAreDrawnWholeAtTheScaledSize)
         const ControlLayout& layout = kLayouts[c.form]->controls[static_cast<std::size_t>(c.row)];
         SCOPED_TRACE(Name(*kLayouts[c.form], layout));
         const Image source = Source(PictureName(layout.picture));
-        const Image drawn = Drawn(ControlOf(c.form, c.row));
+        Form(c.form).SetVisible(c.row, true);
+        const Image drawn = Drawn(Form(c.form), Box(c.form, c.row));
         ASSERT_NEAR(drawn.width, source.width * dpi / 96.0, 1);
         ASSERT_NEAR(drawn.height, source.height * dpi / 96.0, 1);
         std::vector<COLORREF> palette = source.pixels;
@@ -302,9 +303,9 @@ TEST_F(DpiTest, AWindowToldOfAnotherDpiScalesToItAndBack)
         RECT frame;
         GetWindowRect(hwnd, &frame);
         std::vector<RECT> boxes;
-        for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-            boxes.push_back(ClientRect(child));
-        const Image photo = Drawn(ControlOf(0, 0));
+        for (int row = 0; row < Form(f).controlCount(); ++row)
+            boxes.push_back(Box(f, row));
+        const Image photo = Drawn(Form(0), Box(0, 0));
 
         // Windows suggests a place on the other screen and a size; the window takes the place.
         RECT suggested{frame.left + 30, frame.top + 20, frame.left + 500, frame.top + 400};
@@ -320,13 +321,12 @@ TEST_F(DpiTest, AWindowToldOfAnotherDpiScalesToItAndBack)
         RECT back;
         GetWindowRect(hwnd, &back);
         EXPECT_TRUE(EqualRect(&back, &frame)) << "the frame as it was";
-        std::size_t i = 0;
-        for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT), ++i) {
-            const RECT box = ClientRect(child);
-            EXPECT_TRUE(EqualRect(&box, &boxes.at(i))) << "control " << GetDlgCtrlID(child) << " as it was";
+        for (int row = 0; row < Form(f).controlCount(); ++row) {
+            const RECT box = Box(f, row);
+            EXPECT_TRUE(EqualRect(&box, &boxes.at(static_cast<std::size_t>(row)))) << "row " << row << " as it was";
         }
         ExpectScaled(Form(f), dpi);
-        EXPECT_EQ(Drawn(ControlOf(0, 0)).pixels, photo.pixels) << "the photo as it was";
+        EXPECT_EQ(Drawn(Form(0), Box(0, 0)).pixels, photo.pixels) << "the photo as it was";
     }
 }
 

@@ -62,12 +62,13 @@ HWND HwndOf(shulin::Form* form)
     return static_cast<FormWindow*>(form->native())->hwnd();
 }
 
-// A click as the mouse makes it, on control row of form.
+// A click as the mouse makes it, on control row (a label) of form.
 void Click(shulin::Form* form, int row)
 {
-    HWND control = GetDlgItem(HwndOf(form), shulin::win32::Control::IdOf(row));
-    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-    PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    const RECT box = static_cast<FormWindow*>(form->native())->control(row).box();
+    const LPARAM at = MAKELPARAM(box.left + 2, box.top + 2);
+    PostMessageW(HwndOf(form), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(HwndOf(form), WM_LBUTTONUP, 0, at);
 }
 
 // Closes every message box as it comes up, once its text is printed.

@@ -1,6 +1,8 @@
 // The windows that the Win32 layer builds from the program's layouts: place, frame, fonts,
-// colours, pointers, clicks, keys, timers, names for screen readers, and the application
-// window that holds the taskbar entry.
+// colours, pointers, clicks, keys, timers, what screen readers find, and the application
+// window that holds the taskbar entry.  Labels and pictures have no window of their own: they
+// are found as a user finds them, by their pixels, their place in the window's accessible
+// object, and the mouse at a place.
 
 #include "WindowsFixture.h"
 
@@ -54,30 +56,47 @@ TEST_F(WindowsTest, WindowsAreOwnedFixedToolWindowsAtTheirPlace)
     }
 }
 
-TEST_F(WindowsTest, ControlsLieAtTheirPlaceLaterRowsAbove)
+// The child windows of a window.
+std::vector<HWND> ChildWindows(HWND hwnd)
+{
+    std::vector<HWND> children;
+    EnumChildWindows(
+        hwnd,
+        [](HWND child, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+TEST_F(WindowsTest, ControlsLieAtTheirPlaceAndOnlyThePushButtonIsAWindow)
 {
     for (int f = 0; f < 3; ++f) {
         const auto& controls = kLayouts[f]->controls;
+        Form(f).Show();
+        Pump(50);
+        std::vector<HWND> buttons;
         for (int row = 0; row < static_cast<int>(controls.size()); ++row) {
             const ControlLayout& layout = controls[static_cast<std::size_t>(row)];
             SCOPED_TRACE(std::string(kLayouts[f]->name) + "." + std::string(layout.name));
-            HWND control = ControlOf(f, row);
-            ASSERT_TRUE(control);
-            const RECT rect = ClientRect(control);
+            const RECT rect = Box(f, row);
             EXPECT_EQ(rect.left, layout.bounds.left);
             EXPECT_EQ(rect.top, layout.bounds.top);
             SIZE want{layout.bounds.width, layout.bounds.height};
             if (layout.kind == ControlKind::Label && layout.autoSize)
-                want = TextExtent(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), Widen(layout.caption));
+                want = TextExtent(ControlOf(f, row).font(), Widen(layout.caption));
             EXPECT_EQ(rect.right - rect.left, want.cx);
             EXPECT_EQ(rect.bottom - rect.top, want.cy);
-            EXPECT_EQ((GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0, layout.visible);
+            EXPECT_EQ(!(AccessibleChildOf(Form(f).hwnd(), row + 1).state & STATE_SYSTEM_INVISIBLE), layout.visible);
+            if (layout.kind == ControlKind::Button) {
+                buttons.push_back(ControlOf(f, row).hwnd());
+                const RECT window = ClientRect(ControlOf(f, row).hwnd());
+                EXPECT_TRUE(EqualRect(&window, &rect)) << "the button's window at its box";
+            }
         }
-        // From the top of the z-order down: the last row first.
-        int row = static_cast<int>(controls.size());
-        for (HWND child = GetWindow(Form(f).hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-            EXPECT_EQ(GetDlgCtrlID(child), Control::IdOf(--row));
-        EXPECT_EQ(row, 0);
+        EXPECT_EQ(ChildWindows(Form(f).hwnd()), buttons) << kLayouts[f]->name;
+        Form(f).Hide();
     }
 }
 
@@ -90,7 +109,7 @@ TEST_F(WindowsTest, FontsHaveTheLayoutsHeightStyleAndAFaceWithEveryGlyph)
             if (layout.kind == ControlKind::Picture)
                 continue;
             SCOPED_TRACE(std::string(kLayouts[f]->name) + "." + std::string(layout.name));
-            auto font = reinterpret_cast<HFONT>(SendMessageW(ControlOf(f, row), WM_GETFONT, 0, 0));
+            HFONT font = ControlOf(f, row).font();
             ASSERT_TRUE(font);
             HDC dc = CreateCompatibleDC(nullptr);
             HGDIOBJ old = SelectObject(dc, font);
@@ -118,9 +137,9 @@ TEST_F(WindowsTest, FontsHaveTheLayoutsHeightStyleAndAFaceWithEveryGlyph)
 }
 
 // Whether the font that the label draws with holds a glyph for every character of text.
-bool DrawsEveryGlyph(HWND label, const std::wstring& text)
+bool DrawsEveryGlyph(const Control& label, const std::wstring& text)
 {
-    auto font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    HFONT font = label.font();
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
     std::vector<WORD> glyphs(text.size());
@@ -157,9 +176,9 @@ TEST_F(WindowsTest, ColoursOnScreen)
     EXPECT_EQ(pixels.at(41, 241), Ref(Colour::SkyBlue)) << "an answer box";
     EXPECT_EQ(pixels.at(521, 241), Ref(Colour::SkyBlue)) << "an empty answer box";
     EXPECT_EQ(pixels.at(25, 9), Ref(Colour::MoneyGreen)) << "a range option on the window's colour";
-    EXPECT_GT(pixels.count(ClientRect(ControlOf(1, 0)), Ref(Colour::Teal)), 20) << "the option in teal";
-    EXPECT_GT(pixels.count(ClientRect(ControlOf(1, 19)), Ref(Colour::Red)), 100) << "the question in red";
-    EXPECT_GT(pixels.count(ClientRect(ControlOf(1, 20)), Ref(Colour::Fuchsia)), 50) << "the candidate in fuchsia";
+    EXPECT_GT(pixels.count(Box(1, 0), Ref(Colour::Teal)), 20) << "the option in teal";
+    EXPECT_GT(pixels.count(Box(1, 19), Ref(Colour::Red)), 100) << "the question in red";
+    EXPECT_GT(pixels.count(Box(1, 20), Ref(Colour::Fuchsia)), 50) << "the candidate in fuchsia";
     EXPECT_EQ(pixels.count(RECT{128, 296, 237, 389}, Ref(Colour::MoneyGreen)), 109 * 93) << "no picture yet";
     Form(1).Hide();
 
@@ -167,18 +186,18 @@ TEST_F(WindowsTest, ColoursOnScreen)
     Pump(300);
     const Pixels main(Form(0).hwnd());
     EXPECT_EQ(main.at(74, 130), Ref(Colour::Fuchsia)) << "the square behind the plus";
-    EXPECT_GT(main.count(ClientRect(ControlOf(0, 2)), Ref(Colour::Aqua)), 200) << "the plus in aqua";
-    EXPECT_GT(main.count(ClientRect(ControlOf(0, 1)), Ref(Colour::Blue)), 200) << "the title in blue";
+    EXPECT_GT(main.count(Box(0, 2), Ref(Colour::Aqua)), 200) << "the plus in aqua";
+    EXPECT_GT(main.count(Box(0, 1), Ref(Colour::Blue)), 200) << "the title in blue";
     EXPECT_EQ(main.at(385, 361), Ref(Colour::MoneyGreen)) << "the greeting's background";
 }
 
 TEST_F(WindowsTest, AFixedLabelCutsALongTextAtItsEdge)
 {
-    const RECT box = ClientRect(ControlOf(1, 20));
+    const RECT box = Box(1, 20);
     Form(1).SetText(20, "1234567890123");
     Form(1).Show();
     Pump(300);
-    const RECT after = ClientRect(ControlOf(1, 20));
+    const RECT after = Box(1, 20);
     EXPECT_TRUE(EqualRect(&box, &after)) << "the box keeps its size";
     const Pixels pixels(Form(1).hwnd());
     EXPECT_GT(pixels.count(box, Ref(Colour::Fuchsia)), 200);
@@ -187,25 +206,93 @@ TEST_F(WindowsTest, AFixedLabelCutsALongTextAtItsEdge)
     Form(1).Hide();
 }
 
+// The child of a window's accessible object at a point of its client area: the control's row
+// + 1, CHILDID_SELF for the bare window, -1 for a child window.
+long ChildAt(HWND window, POINT at)
+{
+    IAccessible* accessible = ClientObject(window);
+    if (!accessible)
+        return -2;
+    ClientToScreen(window, &at);
+    VARIANT child{};
+    long found = -2;
+    if (SUCCEEDED(accessible->accHitTest(at.x, at.y, &child))) {
+        found = child.vt == VT_I4 ? child.lVal : child.vt == VT_DISPATCH ? -1 : -2;
+        if (child.vt == VT_DISPATCH)
+            child.pdispVal->Release();
+    }
+    accessible->Release();
+    return found;
+}
+
 TEST_F(WindowsTest, TheRightPictureCoversTheWrongOne)
 {
     for (int f : {1, 2}) {
         SCOPED_TRACE(std::string(kLayouts[f]->name));
-        const RECT area = ClientRect(ControlOf(f, 26));
+        const RECT area = Box(f, 26);
+        const POINT corner{area.left + 2, area.top + 2}; // in both pictures
         const std::vector<COLORREF> redOnWhite{RGB(255, 0, 0), RGB(255, 255, 255)};
         Form(f).Show();
+        EXPECT_EQ(ChildAt(Form(f).hwnd(), corner), CHILDID_SELF) << "no picture";
         Form(f).SetVisible(25, true);
         Pump(200);
-        EXPECT_FALSE(Pixels(Form(f).hwnd()).only(ClientRect(ControlOf(f, 25)), redOnWhite)) << "the wrong picture";
+        EXPECT_FALSE(Pixels(Form(f).hwnd()).only(Box(f, 25), redOnWhite)) << "the wrong picture";
+        EXPECT_EQ(ChildAt(Form(f).hwnd(), corner), 26);
         Form(f).SetVisible(26, true);
         Pump(200);
         EXPECT_TRUE(Pixels(Form(f).hwnd()).only(area, redOnWhite)) << "only the right picture";
+        EXPECT_EQ(ChildAt(Form(f).hwnd(), corner), 27) << "the later row on top";
         Form(f).SetVisible(26, false);
         Form(f).SetVisible(25, false);
         Pump(200);
         EXPECT_EQ(Pixels(Form(f).hwnd()).count(area, Ref(Colour::MoneyGreen)), (area.right - area.left) * (area.bottom - area.top));
         Form(f).Hide();
     }
+}
+
+// The part of the client area that waits to be painted, as rectangles.
+std::vector<RECT> WaitingToBePainted(HWND hwnd)
+{
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(hwnd, region, FALSE);
+    std::vector<char> data(GetRegionData(region, 0, nullptr));
+    std::vector<RECT> rects;
+    if (!data.empty() && GetRegionData(region, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()))) {
+        const auto* header = reinterpret_cast<const RGNDATA*>(data.data());
+        const auto* first = reinterpret_cast<const RECT*>(header->Buffer);
+        rects.assign(first, first + header->rdh.nCount);
+    }
+    DeleteObject(region);
+    return rects;
+}
+
+TEST_F(WindowsTest, ANewTextOrAPictureShownOrHiddenRepaintsJustItsBox)
+{
+    Form(1).Show();
+    Pump(200);
+    struct Case {
+        const char* name;
+        int row;
+        void (*act)(FormWindow&);
+    };
+    const Case cases[] = {
+        {"a new question", 19, [](FormWindow& form) { form.SetText(19, "12+34="); }},
+        {"the wrong picture shown", 25, [](FormWindow& form) { form.SetVisible(25, true); }},
+        {"the wrong picture hidden", 25, [](FormWindow& form) { form.SetVisible(25, false); }},
+    };
+    for (const Case& c : cases) {
+        c.act(Form(1));
+        const std::vector<RECT> waiting = WaitingToBePainted(Form(1).hwnd());
+        ASSERT_EQ(waiting.size(), 1u) << c.name;
+        const RECT box = Box(1, c.row);
+        EXPECT_TRUE(EqualRect(&waiting[0], &box)) << c.name;
+        Pump(50);
+    }
+    Form(1).SetText(19, "12+34=");
+    EXPECT_TRUE(WaitingToBePainted(Form(1).hwnd()).empty()) << "the same text again";
+    Form(1).Hide();
+    Form(1).SetText(19, "5+6=");
+    EXPECT_TRUE(WaitingToBePainted(Form(1).hwnd()).empty()) << "a window off screen";
 }
 
 TEST_F(WindowsTest, PointersFollowTheControlsAndTheWindow)
@@ -215,26 +302,40 @@ TEST_F(WindowsTest, PointersFollowTheControlsAndTheWindow)
     for (int f = 0; f < 3; ++f) {
         const FormLayout& form = *kLayouts[f];
         const auto& controls = form.controls;
+        HWND hwnd = Form(f).hwnd();
+        Form(f).Show();
+        Pump(50);
+        // Where the mouse is over a label or a picture, the window answers WM_SETCURSOR; over
+        // the button, the button does.
         for (int row = 0; row < static_cast<int>(controls.size()); ++row) {
             const ControlLayout& layout = controls[static_cast<std::size_t>(row)];
             SCOPED_TRACE(std::string(form.name) + "." + std::string(layout.name));
-            HWND control = ControlOf(f, row);
+            const RECT box = Box(f, row);
+            POINT centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+            ClientToScreen(hwnd, &centre);
+            SetCursorPos(centre.x, centre.y);
+            HWND under = ControlOf(f, row).hwnd() ? ControlOf(f, row).hwnd() : hwnd;
             SetCursor(nullptr);
-            SendMessageW(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
             const bool wantHand = layout.pointer == Pointer::Hand || form.cursor == Pointer::Hand;
             EXPECT_EQ(GetCursor(), wantHand ? hand : arrow);
         }
+        POINT corner{1, 1}; // no control there
+        ClientToScreen(hwnd, &corner);
+        SetCursorPos(corner.x, corner.y);
         SetCursor(nullptr);
-        HWND hwnd = Form(f).hwnd();
         SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         EXPECT_EQ(GetCursor(), form.cursor == Pointer::Hand ? hand : arrow) << form.name << " bare";
+        Form(f).Hide();
     }
 }
 
-void Press(HWND control, int x, int y, int releaseX, int releaseY)
+// A press of the left button at a point of window's client area and its release at another, as
+// the mouse makes them.
+void Press(HWND window, POINT at, POINT release)
 {
-    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(releaseX, releaseY));
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(release.x, release.y));
     Pump(0);
 }
 
@@ -242,6 +343,7 @@ TEST_F(WindowsTest, ClicksReachTheHandlersOfClickableControlsOnly)
 {
     for (int f = 0; f < 3; ++f) {
         const auto& controls = kLayouts[f]->controls;
+        HWND hwnd = Form(f).hwnd();
         Form(f).Show();
         for (int row = 0; row < static_cast<int>(controls.size()); ++row) {
             const ControlLayout& layout = controls[static_cast<std::size_t>(row)];
@@ -249,16 +351,21 @@ TEST_F(WindowsTest, ClicksReachTheHandlersOfClickableControlsOnly)
                 continue;
             SCOPED_TRACE(std::string(kLayouts[f]->name) + "." + std::string(layout.name));
             Form(f).SetVisible(row, true);
+            const RECT box = Box(f, row);
+            const POINT inside{box.left + 2, box.top + 2};
             events[f].clicks.clear();
-            Press(ControlOf(f, row), 2, 2, 3, 3);
+            Press(hwnd, inside, POINT{inside.x + 1, inside.y + 1});
             if (layout.onClick)
                 EXPECT_EQ(events[f].clicks, std::vector<int>{row});
             else
                 EXPECT_TRUE(events[f].clicks.empty());
             events[f].clicks.clear();
-            Press(ControlOf(f, row), 2, 2, -5, 3);
+            Press(hwnd, inside, POINT{box.left - 5, inside.y + 1});
             EXPECT_TRUE(events[f].clicks.empty()) << "released outside";
         }
+        events[f].clicks.clear();
+        Press(hwnd, POINT{2, 2}, POINT{3, 3});
+        EXPECT_TRUE(events[f].clicks.empty()) << "the bare window";
         Form(f).Hide();
     }
 }
@@ -278,15 +385,15 @@ TEST(Clicks, APictureWithAHandlerIsClickedAndEveryPressOfADoubleClickCounts)
     Recorder events;
     auto form = TheApplication().BuildWindow(kClickableLayout, events, WindowRole::Other);
     HWND hwnd = static_cast<FormWindow&>(*form).hwnd();
-    Press(GetDlgItem(hwnd, Control::IdOf(0)), 5, 5, 6, 6);
+    Press(hwnd, POINT{5, 5}, POINT{6, 6});
     EXPECT_EQ(events.clicks, std::vector<int>{0});
 
     events.clicks.clear();
-    HWND label = GetDlgItem(hwnd, Control::IdOf(1));
-    PostMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-    PostMessageW(label, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-    PostMessageW(label, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, 2));
-    PostMessageW(label, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    const LPARAM label = MAKELPARAM(202, 2);
+    PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, label);
+    PostMessageW(hwnd, WM_LBUTTONUP, 0, label);
+    PostMessageW(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, label);
+    PostMessageW(hwnd, WM_LBUTTONUP, 0, label);
     Pump(0);
     EXPECT_EQ(events.clicks, (std::vector<int>{1, 1}));
 }
@@ -325,11 +432,11 @@ TEST(Errors, AnErrorThatEscapesAHandlerIsReportedAndTheLoopGoesOn)
     HHOOK hook = SetWindowsHookExW(WH_CBT, CloseMessageBoxes, nullptr, GetCurrentThreadId());
     FailingOnce events;
     auto form = TheApplication().BuildWindow(kClickableLayout, events, WindowRole::Other);
-    HWND label = GetDlgItem(static_cast<FormWindow&>(*form).hwnd(), Control::IdOf(1));
-    Press(label, 2, 2, 3, 3);
+    HWND hwnd = static_cast<FormWindow&>(*form).hwnd();
+    Press(hwnd, POINT{202, 2}, POINT{203, 3});
     EXPECT_EQ(messageBoxes, 1);
     EXPECT_TRUE(events.clicks.empty());
-    Press(label, 2, 2, 3, 3);
+    Press(hwnd, POINT{202, 2}, POINT{203, 3});
     EXPECT_EQ(events.clicks, std::vector<int>{1});
     EXPECT_EQ(messageBoxes, 1);
     UnhookWindowsHookEx(hook);
@@ -339,7 +446,7 @@ TEST_F(WindowsTest, TheButtonIsPressedByMouseSpaceAndEnterWithTheFocusOnShow)
 {
     for (int f : {1, 2}) {
         SCOPED_TRACE(std::string(kLayouts[f]->name));
-        HWND button = ControlOf(f, 27);
+        HWND button = ControlOf(f, 27).hwnd();
         Form(f).Show();
         Pump(50);
         EXPECT_EQ(GetFocus(), button);
@@ -378,25 +485,6 @@ TEST_F(WindowsTest, TheTimerTicksWhileTheWindowIsHidden)
     EXPECT_EQ(events[1].ticks, 0);
 }
 
-std::wstring AccessibleName(HWND hwnd)
-{
-    IAccessible* accessible = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-            reinterpret_cast<void**>(&accessible))))
-        return L"(none)";
-    VARIANT self;
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
-    std::wstring result = L"(none)";
-    if (SUCCEEDED(accessible->get_accName(self, &name)) && name) {
-        result = name;
-        SysFreeString(name);
-    }
-    accessible->Release();
-    return result;
-}
-
 TEST_F(WindowsTest, ScreenReadersHearTheSameNamesAsOnLinux)
 {
     struct Case {
@@ -409,9 +497,69 @@ TEST_F(WindowsTest, ScreenReadersHearTheSameNamesAsOnLinux)
         {1, 26, "答对了"}, {2, 27, "下一题"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Narrow(AccessibleName(ControlOf(c.form, c.row))), c.name);
+        EXPECT_EQ(Narrow(AccessibleChildOf(Form(c.form).hwnd(), c.row + 1).name), c.name);
+    EXPECT_EQ(Narrow(AccessibleChildOf(ControlOf(2, 27).hwnd(), CHILDID_SELF).name), "下一题") << "the button's own";
     Form(1).SetText(24, "范围是20");
-    EXPECT_EQ(Narrow(AccessibleName(ControlOf(1, 24))), "范围是20") << "a label's name follows its text";
+    EXPECT_EQ(Narrow(AccessibleChildOf(Form(1).hwnd(), 25).name), "范围是20") << "a label's name follows its text";
+}
+
+TEST_F(WindowsTest, TheWindowsAccessibleObjectHasEveryControlAsAChild)
+{
+    HWND hwnd = Form(1).hwnd();
+    EXPECT_TRUE(AccessibleChildOf(hwnd, 20).state & STATE_SYSTEM_INVISIBLE) << "the window off screen";
+    Form(1).Show();
+    Pump(100);
+    IAccessible* accessible = ClientObject(hwnd);
+    ASSERT_TRUE(accessible);
+    long count = 0;
+    accessible->get_accChildCount(&count);
+    EXPECT_EQ(count, 28);
+
+    // The button's role is what its own object says: a push button on Windows.
+    const long button = AccessibleChildOf(ControlOf(1, 27).hwnd(), CHILDID_SELF).role;
+    struct Case {
+        int row;
+        long role;
+        bool shown;
+    };
+    const Case cases[] = {
+        {0, ROLE_SYSTEM_STATICTEXT, true}, {19, ROLE_SYSTEM_STATICTEXT, true}, {25, ROLE_SYSTEM_GRAPHIC, false},
+        {26, ROLE_SYSTEM_GRAPHIC, false}, {27, button, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const AccessibleChild child = AccessibleChildOf(hwnd, c.row + 1);
+        EXPECT_EQ(child.role, c.role);
+        EXPECT_EQ(!(child.state & STATE_SYSTEM_INVISIBLE), c.shown);
+        VARIANT id;
+        id.vt = VT_I4;
+        id.lVal = c.row + 1;
+        IDispatch* object = nullptr;
+        const HRESULT result = accessible->get_accChild(id, &object);
+        EXPECT_EQ(object != nullptr, c.row == 27) << "only the button is an object of its own";
+        EXPECT_EQ(result, object ? S_OK : S_FALSE);
+        if (object)
+            object->Release();
+        const RECT box = Box(1, c.row);
+        if (c.shown) {
+            EXPECT_EQ(ChildAt(hwnd, POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2}),
+                c.row == 27 ? -1 : c.row + 1);
+        }
+    }
+    EXPECT_EQ(ChildAt(hwnd, POINT{2, 2}), CHILDID_SELF) << "the bare window";
+    Form(1).SetVisible(25, true);
+    EXPECT_FALSE(AccessibleChildOf(hwnd, 26).state & STATE_SYSTEM_INVISIBLE) << "a picture shown";
+
+    VARIANT self{}, first{}, next{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    EXPECT_EQ(accessible->accNavigate(NAVDIR_FIRSTCHILD, self, &first), S_OK);
+    EXPECT_EQ(first.vt, VT_I4);
+    EXPECT_EQ(first.lVal, 1);
+    EXPECT_EQ(accessible->accNavigate(NAVDIR_NEXT, first, &next), S_OK);
+    EXPECT_EQ(next.lVal, 2);
+    accessible->Release();
+    Form(1).Hide();
 }
 
 TEST_F(WindowsTest, TheApplicationWindowHoldsTheTaskbarEntryWhileAWindowIsOnScreen)
@@ -440,7 +588,7 @@ TEST_F(WindowsTest, TheApplicationWindowHoldsTheTaskbarEntryWhileAWindowIsOnScre
     Pump(100);
     EXPECT_TRUE(IsWindowVisible(Form(2).hwnd()));
     EXPECT_EQ(GetActiveWindow(), Form(2).hwnd()) << "the window takes over from the entry";
-    EXPECT_EQ(GetFocus(), ControlOf(2, 27));
+    EXPECT_EQ(GetFocus(), ControlOf(2, 27).hwnd());
     Form(2).Hide();
     EXPECT_FALSE(IsWindowVisible(app));
 }
