@@ -168,6 +168,7 @@ void Settle()
             if (message.message != WM_TIMER)
                 Application::Dispatch(message);
         }
+        FormWindow::PaintChanges(); // what a click or tick sent straight to its window changed
     }
 }
 
@@ -206,19 +207,16 @@ std::string Invalidated(const shulin::Form& form)
 {
     std::string names;
     const FormWindow& window = WindowOf(form);
-    HRGN waiting = CreateRectRgn(0, 0, 0, 0);
-    GetUpdateRgn(window.hwnd(), waiting, FALSE);
     for (int row = 0; row < window.controlCount(); ++row) {
         const auto& control = window.control(row);
         const bool painting = control.hwnd() ? GetUpdateRect(control.hwnd(), nullptr, FALSE) != FALSE
-                                             : RectInRegion(waiting, &control.box()) != FALSE;
+                                             : window.WaitsToBePainted(control.box());
         if (painting) {
             if (!names.empty())
                 names += ',';
             names += control.layout().name;
         }
     }
-    DeleteObject(waiting);
     return names;
 }
 

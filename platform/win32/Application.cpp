@@ -141,6 +141,7 @@ void Application::CloseRequest(FormWindow& form)
         form.events().CloseQuery(canClose);
         handled = true;
     });
+    FormWindow::PaintChanges();
     if (!handled) {
         // The main window closes all the same; any other stays, so that the program is not
         // left running with no window on screen.

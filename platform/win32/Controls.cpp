@@ -69,9 +69,7 @@ void Control::SetDpi(UINT dpi)
 
 void Control::Invalidate() const
 {
-    // A window that comes on screen is painted whole: while it is off screen nothing waits.
-    if (IsWindowVisible(context_.parent))
-        InvalidateRect(context_.parent, &box_, FALSE);
+    context_.host->Invalidate(box_);
 }
 
 std::wstring Control::AccessibleName() const

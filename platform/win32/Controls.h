@@ -15,10 +15,22 @@
 
 namespace shulin::win32 {
 
+// The window that paints its graphic controls.
+class ControlHost {
+public:
+    // Has the part area of the client area painted again once the event being handled is
+    // over; nothing while the window is off screen.
+    virtual void Invalidate(const RECT& area) = 0;
+
+protected:
+    ~ControlHost() = default;
+};
+
 // What a control takes from its window.
 struct ControlContext {
     HINSTANCE instance = nullptr;
     HWND parent = nullptr;
+    ControlHost* host = nullptr;
     COLORREF windowColour = 0;  // the window's background, for Colour::Window
     bool windowHand = false;    // the hand over the whole client area
     FormEvents* events = nullptr;
@@ -81,7 +93,7 @@ protected:
     // Makes what the control draws with again at dpi_, before it takes its new box.
     virtual void Rescale() {}
 
-    // Has the form paint the control's box again, where the form is on screen.
+    // Has the form paint the control's box again.
     void Invalidate() const;
 
     const ControlLayout& layout_;

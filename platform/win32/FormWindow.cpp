@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace shulin::win32 {
 
@@ -21,6 +23,13 @@ constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
 UINT_PTR TimerId(int row)
 {
     return static_cast<UINT_PTR>(row) + 1;
+}
+
+// The forms that have changes to paint.
+std::vector<FormWindow*>& Changed()
+{
+    static std::vector<FormWindow*> forms;
+    return forms;
 }
 
 } // namespace
@@ -59,7 +68,7 @@ FormWindow::FormWindow(Application& application, const FormLayout& layout, FormE
     Place(Scaled(layout.left, dpi_), Scaled(layout.top, dpi_));
 
     try {
-        const ControlContext context{instance, hwnd_, colour_, layout.cursor == Pointer::Hand, &events, dpi_};
+        const ControlContext context{instance, hwnd_, this, colour_, layout.cursor == Pointer::Hand, &events, dpi_};
         int row = 0;
         for (const ControlLayout& control : layout.controls) {
             controls_.push_back(Control::Make(control, row++, context));
@@ -80,6 +89,10 @@ FormWindow::FormWindow(Application& application, const FormLayout& layout, FormE
 FormWindow::~FormWindow()
 {
     application_.Forget(*this);
+    if (changed_) {
+        std::erase(Changed(), this);
+        DeleteObject(changed_);
+    }
     for (std::size_t row = 0; row < layout_.timers.size(); ++row)
         KillTimer(hwnd_, TimerId(static_cast<int>(row)));
     DestroyWindow(hwnd_);
@@ -208,6 +221,64 @@ void FormWindow::Paint(HDC dc, const RECT& area) const
     RestoreDC(dc, saved);
 }
 
+template <class Handler>
+void FormWindow::Deliver(Handler&& handler)
+{
+    Guarded(std::forward<Handler>(handler));
+    PaintChanges();
+}
+
+void FormWindow::Invalidate(const RECT& area)
+{
+    // A window that comes on screen is painted whole: while it is off screen nothing waits.
+    if (!IsWindowVisible(hwnd_))
+        return;
+    if (!changed_) {
+        changed_ = CreateRectRgnIndirect(&area);
+        Changed().push_back(this);
+    } else {
+        HRGN more = CreateRectRgnIndirect(&area);
+        CombineRgn(changed_, changed_, more, RGN_OR);
+        DeleteObject(more);
+    }
+}
+
+bool FormWindow::WaitsToBePainted(const RECT& area) const
+{
+    if (changed_ && RectInRegion(changed_, &area))
+        return true;
+    HRGN waiting = CreateRectRgn(0, 0, 0, 0);
+    const bool found = GetUpdateRgn(hwnd_, waiting, FALSE) > NULLREGION && RectInRegion(waiting, &area);
+    DeleteObject(waiting);
+    return found;
+}
+
+void FormWindow::PaintChanges()
+{
+    while (!Changed().empty()) {
+        FormWindow* form = Changed().back();
+        Changed().pop_back();
+        form->PaintChanged();
+    }
+}
+
+void FormWindow::PaintChanged()
+{
+    HRGN changed = std::exchange(changed_, nullptr);
+    if (!changed)
+        return;
+    if (IsWindowVisible(hwnd_)) {
+        HDC dc = GetDC(hwnd_);
+        SelectClipRgn(dc, changed);
+        RECT area;
+        GetRgnBox(changed, &area);
+        Paint(dc, area);
+        SelectClipRgn(dc, nullptr);
+        ReleaseDC(hwnd_, dc);
+    }
+    DeleteObject(changed);
+}
+
 void FormWindow::Press(POINT at)
 {
     const Control* control = GraphicAt(at);
@@ -225,7 +296,7 @@ void FormWindow::Release(POINT at)
     pressed_ = -1;
     ReleaseCapture();
     if (PtInRect(&controls_[static_cast<std::size_t>(row)]->box(), at))
-        Guarded([this, row] { events_.Click(row); }); // may hide the window; nothing here runs after it
+        Deliver([this, row] { events_.Click(row); }); // may hide the window
 }
 
 LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -306,13 +377,13 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) {
             if (const Control* button = ButtonOf(reinterpret_cast<HWND>(lParam)))
-                Guarded([this, button] { events_.Click(button->row()); });
+                Deliver([this, button] { events_.Click(button->row()); });
             return 0;
         }
         break;
     case WM_TIMER:
         if (wParam >= 1 && wParam <= layout_.timers.size()) {
-            Guarded([this, wParam] { events_.Tick(static_cast<int>(wParam) - 1); });
+            Deliver([this, wParam] { events_.Tick(static_cast<int>(wParam) - 1); });
             return 0;
         }
         break;

@@ -22,7 +22,7 @@ class Application;
 // finds the one under the mouse, the last row first; its push button is a child window.  Its
 // accessible object serves every control as a child.  Clicks, button presses, timer ticks and
 // close requests go to its events.
-class FormWindow final : public NativeWindow {
+class FormWindow final : public NativeWindow, private ControlHost {
 public:
     // The window class of every form.
     static constexpr const wchar_t* kClassName = L"ShulinForm";
@@ -55,8 +55,16 @@ public:
     // there is none.
     const Control* GraphicAt(POINT at) const;
 
+    // Whether a part of area waits to be painted.
+    bool WaitsToBePainted(const RECT& area) const;
+
     // The form of a window handle; null for any other window.
     static FormWindow* From(HWND hwnd);
+
+    // Paints what the controls changed in every form since the last call, the changed parts
+    // only.  Called at the end of every event: a change is painted as soon as the handler
+    // that made it returns, without a round trip through the window system's update region.
+    static void PaintChanges();
 
     // Registers the window class.  Call once.
     static bool Register(HINSTANCE instance);
@@ -64,6 +72,12 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void Invalidate(const RECT& area) override;
+    // Runs an event's handler, then paints what it changed.
+    template <class Handler>
+    void Deliver(Handler&& handler);
+    // Paints the parts that the controls changed, on screen.
+    void PaintChanged();
     // Paints area of the client area on dc: the background, then the graphic controls in the
     // order of their rows, each within its box.
     void Paint(HDC dc, const RECT& area) const;
@@ -91,6 +105,7 @@ private:
     std::vector<std::unique_ptr<Control>> controls_;
     bool shown_ = false;
     int pressed_ = -1; // the row that the left button went down on, while it is down
+    HRGN changed_ = nullptr; // what the controls changed since the last paint
 };
 
 } // namespace shulin::win32

@@ -28,6 +28,7 @@ void Pump(int milliseconds)
             if (message.message != WM_QUIT)
                 Application::Dispatch(message);
         }
+        FormWindow::PaintChanges(); // what the test itself changed
         Sleep(5);
     } while (GetTickCount64() < end);
 }

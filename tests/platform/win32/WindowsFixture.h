@@ -29,7 +29,8 @@ struct Recorder : FormEvents {
 // The one application of the test program, set up on first use.
 Application& TheApplication();
 
-// Hands out the messages that arrive within milliseconds, as the loop does.
+// Hands out the messages that arrive within milliseconds, as the loop does, and paints what
+// the test changed in the windows.
 void Pump(int milliseconds = 50);
 
 // The pixels of a window's client area, read back from the screen.

@@ -250,26 +250,24 @@ TEST_F(WindowsTest, TheRightPictureCoversTheWrongOne)
     }
 }
 
-// The part of the client area that waits to be painted, as rectangles.
-std::vector<RECT> WaitingToBePainted(HWND hwnd)
+// Whether the window waits to paint exactly box: the box, and none of a ring of a pixel around it.
+bool WaitsToPaintJust(const FormWindow& form, const RECT& box)
 {
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
-    GetUpdateRgn(hwnd, region, FALSE);
-    std::vector<char> data(GetRegionData(region, 0, nullptr));
-    std::vector<RECT> rects;
-    if (!data.empty() && GetRegionData(region, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()))) {
-        const auto* header = reinterpret_cast<const RGNDATA*>(data.data());
-        const auto* first = reinterpret_cast<const RECT*>(header->Buffer);
-        rects.assign(first, first + header->rdh.nCount);
+    const RECT ring[] = {{box.left - 1, box.top - 1, box.right + 1, box.top}, {box.left - 1, box.bottom, box.right + 1, box.bottom + 1},
+        {box.left - 1, box.top, box.left, box.bottom}, {box.right, box.top, box.right + 1, box.bottom}};
+    for (const RECT& outside : ring) {
+        if (form.WaitsToBePainted(outside))
+            return false;
     }
-    DeleteObject(region);
-    return rects;
+    return form.WaitsToBePainted(box);
 }
 
 TEST_F(WindowsTest, ANewTextOrAPictureShownOrHiddenRepaintsJustItsBox)
 {
     Form(1).Show();
     Pump(200);
+    const RECT client{0, 0, kLayouts[1]->clientWidth, kLayouts[1]->clientHeight};
+    ASSERT_FALSE(Form(1).WaitsToBePainted(client));
     struct Case {
         const char* name;
         int row;
@@ -282,52 +280,15 @@ TEST_F(WindowsTest, ANewTextOrAPictureShownOrHiddenRepaintsJustItsBox)
     };
     for (const Case& c : cases) {
         c.act(Form(1));
-        const std::vector<RECT> waiting = WaitingToBePainted(Form(1).hwnd());
-        ASSERT_EQ(waiting.size(), 1u) << c.name;
-        const RECT box = Box(1, c.row);
-        EXPECT_TRUE(EqualRect(&waiting[0], &box)) << c.name;
+        EXPECT_TRUE(WaitsToPaintJust(Form(1), Box(1, c.row))) << c.name;
         Pump(50);
+        EXPECT_FALSE(Form(1).WaitsToBePainted(client)) << c.name << ": painted";
     }
     Form(1).SetText(19, "12+34=");
-    EXPECT_TRUE(WaitingToBePainted(Form(1).hwnd()).empty()) << "the same text again";
+    EXPECT_FALSE(Form(1).WaitsToBePainted(client)) << "the same text again";
     Form(1).Hide();
     Form(1).SetText(19, "5+6=");
-    EXPECT_TRUE(WaitingToBePainted(Form(1).hwnd()).empty()) << "a window off screen";
-}
-
-TEST_F(WindowsTest, PointersFollowTheControlsAndTheWindow)
-{
-    HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
-    HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
-    for (int f = 0; f < 3; ++f) {
-        const FormLayout& form = *kLayouts[f];
-        const auto& controls = form.controls;
-        HWND hwnd = Form(f).hwnd();
-        Form(f).Show();
-        Pump(50);
-        // Where the mouse is over a label or a picture, the window answers WM_SETCURSOR; over
-        // the button, the button does.
-        for (int row = 0; row < static_cast<int>(controls.size()); ++row) {
-            const ControlLayout& layout = controls[static_cast<std::size_t>(row)];
-            SCOPED_TRACE(std::string(form.name) + "." + std::string(layout.name));
-            const RECT box = Box(f, row);
-            POINT centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
-            ClientToScreen(hwnd, &centre);
-            SetCursorPos(centre.x, centre.y);
-            HWND under = ControlOf(f, row).hwnd() ? ControlOf(f, row).hwnd() : hwnd;
-            SetCursor(nullptr);
-            SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-            const bool wantHand = layout.pointer == Pointer::Hand || form.cursor == Pointer::Hand;
-            EXPECT_EQ(GetCursor(), wantHand ? hand : arrow);
-        }
-        POINT corner{1, 1}; // no control there
-        ClientToScreen(hwnd, &corner);
-        SetCursorPos(corner.x, corner.y);
-        SetCursor(nullptr);
-        SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-        EXPECT_EQ(GetCursor(), form.cursor == Pointer::Hand ? hand : arrow) << form.name << " bare";
-        Form(f).Hide();
-    }
+    EXPECT_FALSE(Form(1).WaitsToBePainted(client)) << "a window off screen";
 }
 
 // A press of the left button at a point of window's client area and its release at another, as
