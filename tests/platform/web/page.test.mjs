@@ -1,0 +1,455 @@
+// What the browser version's layer draws and delivers, in headless Chromium: the windows and
+// every control's place and size, fonts, colours read from the screen's pixels, pictures,
+// pointers, accessible names, clicks, Space and Enter, the ticker, the close boxes, the ended
+// page and its launcher, the credit line, start-ups that fail, and a clean run.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import {
+    clickControl, controlBox, decodeBmp, launch, open, screen, serve, site, sleep, texts, windowBoxes, windowOnScreen,
+} from './browser.mjs';
+
+let server, browser;
+before(async () => {
+    server = await serve();
+    browser = await launch();
+});
+after(async () => {
+    await browser?.close();
+    await server?.close();
+});
+
+const MONEY_GREEN = 'c0dcc0', SKY_BLUE = 'a6caf0', BLUE = '0000ff', FUCHSIA = 'ff00ff', AQUA = '00ffff',
+    RED = 'ff0000', TEAL = '008080';
+
+// The windows: outer corner on the page's desktop, client area, caption.
+const windowsTable = [
+    { form: 'Form1', left: 72, top: 94, width: 673, height: 404, caption: '数林小径' },
+    { form: 'Form2', left: 74, top: 94, width: 673, height: 402, caption: '加法(请选择和的值范围)' },
+    { form: 'Form3', left: 72, top: 105, width: 675, height: 393, caption: '减法(请选择被减数的值范围)' },
+];
+
+// Opens the program and brings the window named form on screen, as the pupil does.
+async function openAt(form, options) {
+    const page = await open(browser, server.url, options);
+    if (form !== 'Form1') {
+        await clickControl(page, 'Form1', form === 'Form2' ? 'Label2' : 'Label3');
+        await windowOnScreen(page, form);
+    }
+    return page;
+}
+
+// The problem on show and the slot (1..4) of its answer, read from the window's texts.
+async function problemOf(page, form) {
+    const [question, ...candidates] = await texts(page, form, ['Label20', 'Label21', 'Label22', 'Label23', 'Label24']);
+    const [, a, sign, b] = question.match(/^(\d+)([+-])(\d+)=$/);
+    const answer = String(sign === '+' ? Number(a) + Number(b) : Number(a) - Number(b));
+    return { question, candidates, right: candidates.indexOf(answer) + 1 };
+}
+
+function visiblePictures(page, form) {
+    return page.$eval(`[data-form="${form}"]`, (frame) =>
+        ['Image1', 'Image2'].filter((c) => !frame.querySelector(`[data-control="${c}"]`).hidden));
+}
+
+describe('windows', () => {
+    for (const w of windowsTable) {
+        test(`${w.form} lies at its place with its client area, a dialog named "${w.caption}" with a close box, alone on screen`, async () => {
+            const page = await openAt(w.form);
+            const { frame, client, desktop } = await windowBoxes(page, w.form);
+            assert.deepEqual([frame.left - desktop.left, frame.top - desktop.top], [w.left, w.top]);
+            assert.deepEqual([client.width, client.height], [w.width, w.height]);
+            assert.ok(client.left - frame.left <= 4 && client.top - frame.top <= 24, 'a thin frame and a small title bar');
+            const shown = await page.$$eval('.window:not([hidden])', (all) => all.map((f) => f.dataset.form));
+            assert.deepEqual(shown, [w.form]);
+            const find = (n) => (n.role === 'dialog' ? n : (n.children || []).map(find).find(Boolean));
+            const dialog = find(await page.accessibility.snapshot());
+            assert.equal(dialog.name, w.caption);
+            assert.ok(dialog.children.some((n) => n.role === 'button' && n.name === '关闭'), 'the close box is a button named 关闭');
+            const fonts = await platformFonts(page, `[data-form="${w.form}"] .caption`);
+            assert.deepEqual(fonts, ['Shulin Sans'], 'the caption is drawn in the bundled face');
+            await page.close();
+        });
+    }
+
+    test('the page is in Chinese, titled 数林小径, with the program\'s icon', async () => {
+        const page = await open(browser, server.url);
+        assert.equal(await page.$eval('html', (e) => e.lang), 'zh-CN');
+        assert.equal(await page.title(), '数林小径');
+        const icon = await page.$eval('link[rel="icon"]', (e) => e.href);
+        assert.deepEqual(readFileSync(join(site, new URL(icon).pathname)), readFileSync(join(site, 'icons/shulin-32.png')));
+        await page.close();
+    });
+});
+
+// Every control's place, and its size where AutoSize is off; a label sized to its text is one
+// character high (internal leading not counted).  [left, top, width, height] or [left, top] with
+// the font's height.
+const places = {
+    Form1: { Label1: [24, 32, 80], Label2: [72, 128, 96], Label3: [216, 192, 96], Label4: [56, 328, 16], Label5: [384, 360, 233, 19], Image1: [384, 8, 235, 349] },
+    Form2: {
+        Label1: [24, 8, 32], Label2: [81, 8, 32], Label3: [136, 8, 32], Label4: [184, 8, 32], Label5: [224, 8, 32],
+        Label6: [264, 8, 32], Label7: [304, 8, 32], Label8: [344, 8, 32], Label9: [384, 8, 32], Label10: [448, 8, 32],
+        Label11: [504, 8, 32], Label12: [560, 8, 32], Label13: [616, 8, 32], Label14: [24, 56, 32], Label15: [80, 56, 32],
+        Label16: [136, 56, 32], Label17: [192, 56, 32], Label18: [256, 56, 32], Label19: [336, 56, 32],
+        Label20: [40, 128, 609, 81], Label21: [40, 240, 145, 49], Label22: [200, 240, 137, 49], Label23: [360, 240, 137, 49],
+        Label24: [520, 240, 129, 49], Label25: [456, 56, 193, 37], Button1: [392, 344, 113, 25],
+    },
+    Form3: {
+        Label1: [24, 16, 32, 41], Label2: [72, 16, 32], Label3: [120, 16, 32], Label4: [168, 16, 32], Label5: [208, 16, 32],
+        Label6: [264, 16, 32], Label7: [304, 16, 32], Label8: [352, 16, 32], Label9: [392, 16, 32], Label10: [456, 16, 32],
+        Label11: [512, 16, 32], Label12: [568, 16, 32], Label13: [624, 16, 32], Label14: [16, 64, 32], Label15: [72, 64, 32],
+        Label16: [128, 64, 32], Label17: [184, 64, 32], Label18: [240, 64, 32], Label19: [312, 64, 32],
+        Label20: [24, 128, 625, 73], Label21: [24, 224, 137, 49], Label22: [176, 224, 153, 49], Label23: [352, 224, 145, 49],
+        Label24: [512, 224, 137, 45], Label25: [400, 64, 257, 41], Button1: [368, 320, 129, 33],
+    },
+};
+
+describe('controls', () => {
+    for (const [form, controls] of Object.entries(places)) {
+        test(`every control of ${form} lies at its place with its size`, async () => {
+            const page = await openAt(form);
+            for (const [control, want] of Object.entries(controls)) {
+                const box = await controlBox(page, form, control);
+                if (want.length === 4) {
+                    assert.deepEqual([box.left, box.top, box.width, box.height], want, control);
+                } else {
+                    assert.deepEqual([box.left, box.top, box.height], want, control + ' sized to its text');
+                    assert.ok(box.width > 0, control + ' as wide as its text');
+                }
+            }
+            await page.close();
+        });
+    }
+
+    test('a label sized to its text is as wide as the text, and a fixed one cuts its text at its edge', async () => {
+        const page = await openAt('Form2');
+        const [two, hundred] = [await controlBox(page, 'Form2', 'Label1'), await controlBox(page, 'Form2', 'Label19')];
+        assert.ok(hundred.width > 3 * two.width, '">100" is wider than "2"');
+        const cut = await page.$eval('[data-form="Form2"] [data-control="Label21"]', (label) => {
+            label.textContent = '1234567890';
+            return [getComputedStyle(label).overflow, label.scrollWidth > label.clientWidth, label.getBoundingClientRect().width];
+        });
+        assert.deepEqual(cut, ['hidden', true, 145]);
+        await page.close();
+    });
+});
+
+// The fonts: the bundled face of the layout face's kind (the build machine has none of the
+// layout faces), the character height, bold and italic.
+const fonts = [
+    ['Form1', 'Label1', 'Shulin Kai', 80, '700', 'italic'],
+    ['Form1', 'Label2', 'Shulin Sans', 96, '700', 'normal'],
+    ['Form1', 'Label4', 'Shulin Song', 16, '400', 'normal'],
+    ['Form1', 'Label5', 'Shulin Kai', 19, '700', 'normal'],
+    ['Form2', 'Label1', 'Shulin Sans', 32, '700', 'normal'],
+    ['Form2', 'Label20', 'Shulin Sans', 80, '700', 'normal'],
+    ['Form2', 'Label21', 'Shulin Sans', 48, '700', 'normal'],
+    ['Form2', 'Label25', 'Shulin Sans', 32, '700', 'normal'],
+    ['Form2', 'Button1', 'Shulin Sans', 19, '700', 'normal'],
+    ['Form3', 'Button1', 'Shulin Sans', 19, '700', 'normal'],
+];
+
+async function platformFonts(page, selector) {
+    const session = await page.createCDPSession();
+    await session.send('DOM.enable');
+    await session.send('CSS.enable');
+    const { root } = await session.send('DOM.getDocument', { depth: -1 });
+    const { nodeId } = await session.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+    const { fonts: used } = await session.send('CSS.getPlatformFontsForNode', { nodeId });
+    await session.detach();
+    return used.map((f) => f.familyName);
+}
+
+describe('fonts', () => {
+    for (const form of ['Form1', 'Form2', 'Form3']) {
+        test(`the texts of ${form} are drawn in their faces, at their heights and styles`, async () => {
+            const page = await openAt(form);
+            if (form === 'Form1')
+                await page.waitForFunction(() => document.querySelector('[data-form="Form1"] [data-control="Label5"]').textContent !== '');
+            for (const [f, control, family, pixels, weight, style] of fonts.filter((row) => row[0] === form)) {
+                const selector = `[data-form="${f}"] [data-control="${control}"]`;
+                assert.deepEqual(await platformFonts(page, selector), [family], control);
+                const css = await page.$eval(selector, (e) => [getComputedStyle(e).fontSize, getComputedStyle(e).fontWeight, getComputedStyle(e).fontStyle]);
+                assert.deepEqual(css, [pixels + 'px', weight, style], control);
+            }
+            await page.close();
+        });
+    }
+
+    test('every bundled face is loaded before a window is first drawn', async () => {
+        const page = await open(browser, server.url, {
+            before: (p) => p.evaluateOnNewDocument(() => {
+                new MutationObserver((changes, observer) => {
+                    if (document.querySelector('.window:not([hidden])')) {
+                        window.facesAtFirstShow = ['Shulin Kai', 'Shulin Song', 'Shulin Sans'].map((f) => document.fonts.check(`16px "${f}"`, '数'));
+                        observer.disconnect();
+                    }
+                }).observe(document, { subtree: true, childList: true, attributes: true });
+            }),
+        });
+        assert.deepEqual(await page.evaluate(() => window.facesAtFirstShow), [true, true, true]);
+        await page.close();
+    });
+});
+
+// Colours read from the screen: [client x, y, colour] at a pixel, or [region, colour, at least n pixels].
+const colours = {
+    Form1: {
+        pixels: [[8, 8, MONEY_GREEN], [660, 390, MONEY_GREEN], [74, 130, FUCHSIA], [218, 194, FUCHSIA], [386, 362, MONEY_GREEN]],
+        regions: [[[24, 32, 325, 80], BLUE, 200], [[72, 128, 96, 96], AQUA, 200], [[216, 192, 96, 96], AQUA, 200],
+            [[56, 328, 264, 16], '000000', 1], [[384, 360, 233, 19], RED, 20]],
+    },
+    Form2: {
+        pixels: [[4, 4, MONEY_GREEN], [41, 241, SKY_BLUE], [648, 288, SKY_BLUE], [520, 240, SKY_BLUE]],
+        regions: [[[24, 8, 20, 32], TEAL, 20], [[456, 56, 193, 37], BLUE, 100], [[40, 128, 609, 81], RED, 200],
+            [[40, 240, 145, 49], FUCHSIA, 50]],
+    },
+    Form3: {
+        pixels: [[4, 4, MONEY_GREEN], [25, 225, SKY_BLUE], [648, 268, SKY_BLUE]],
+        regions: [[[24, 16, 32, 41], TEAL, 20], [[400, 64, 257, 41], BLUE, 100], [[24, 128, 625, 73], RED, 200]],
+    },
+};
+
+describe('colours', () => {
+    for (const [form, { pixels, regions }] of Object.entries(colours)) {
+        test(`${form} shows its colours on screen`, async () => {
+            const page = await openAt(form);
+            if (form === 'Form1')
+                await page.waitForFunction(() => document.querySelector('[data-form="Form1"] [data-control="Label5"]').textContent.trim() !== '');
+            const { client } = await windowBoxes(page, form);
+            const shot = await screen(page);
+            for (const [x, y, want] of pixels)
+                assert.equal(shot.hex(client.left + x, client.top + y), want, `pixel ${x},${y}`);
+            for (const [[l, t, w, h], want, n] of regions)
+                assert.ok(shot.count(client.left + l, client.top + t, w, h, want) >= n, `#${want} in ${[l, t, w, h]}`);
+            if (form !== 'Form1') {
+                // The question box's background is the system's tooltip colour, as the browser gives it.
+                const info = await page.$eval('[data-form] [data-control="Label20"]', (e) => {
+                    const probe = document.createElement('div');
+                    probe.style.color = 'InfoBackground';
+                    document.body.append(probe);
+                    const rgb = getComputedStyle(probe).color.match(/\d+/g).slice(0, 3);
+                    probe.remove();
+                    return rgb.map((v) => Number(v).toString(16).padStart(2, '0')).join('');
+                });
+                const [l, t] = places[form].Label20;
+                assert.equal(shot.hex(client.left + l + 600, client.top + t + 2), info, 'the question box in InfoBackground');
+            }
+            await page.close();
+        });
+    }
+});
+
+describe('pictures', () => {
+    // The window, its pictures' corner, and each picture with its file.
+    const table = [
+        ['Form1', [384, 8], [['Image1', 'photo']]],
+        ['Form2', [128, 296], [['Image1', 'wrong-a'], ['Image2', 'right-a']]],
+        ['Form3', [112, 280], [['Image1', 'wrong-b'], ['Image2', 'right-b']]],
+    ];
+    for (const [form, [left, top], shown] of table) {
+        test(`the pictures of ${form} are the files' pixels at their natural size, the right one above the wrong one`, async () => {
+            const page = await openAt(form);
+            const { client } = await windowBoxes(page, form);
+            for (const [image, file] of shown) {
+                if (form !== 'Form1') {
+                    const { right } = await problemOf(page, form);
+                    const slot = image === 'Image1' ? (right % 4) + 1 : right;
+                    await clickControl(page, form, 'Label' + (20 + slot));
+                    await page.waitForFunction((f, c) => !document.querySelector(`[data-form="${f}"] [data-control="${c}"]`).hidden, {}, form, image);
+                }
+                const bmp = decodeBmp(readFileSync(join(import.meta.dirname, '../../../assets/pictures', file + '.bmp')));
+                const box = await controlBox(page, form, image);
+                assert.deepEqual([box.left, box.top, box.width, box.height], [left, top, bmp.width, bmp.height], image);
+                const shot = await screen(page);
+                let differ = 0;
+                for (let y = 0; y < bmp.height; ++y)
+                    for (let x = 0; x < bmp.width; ++x)
+                        if (shot.hex(client.left + left + x, client.top + top + y) !== bmp.hex(x, y))
+                            ++differ;
+                assert.equal(differ, 0, `pixels of ${file}.bmp that differ on screen`);
+            }
+            if (form !== 'Form1')
+                assert.deepEqual(await visiblePictures(page, form), ['Image1', 'Image2']);
+            await page.close();
+        });
+    }
+});
+
+describe('pointers and names', () => {
+    // The controls with the hand pointer; every other one has the arrow.  Over the subtraction
+    // window the hand shows everywhere.
+    const options = Array.from({ length: 19 }, (_, i) => 'Label' + (i + 1));
+    const hands = {
+        Form1: ['Label2', 'Label3', 'Label4'],
+        Form2: [...options, 'Label21', 'Label22', 'Label23', 'Label24', 'Button1'],
+        Form3: 'all',
+    };
+    test('the hand pointer shows over the controls that ask for it, and over the whole subtraction window', async () => {
+        const page = await open(browser, server.url);
+        for (const [form, hand] of Object.entries(hands)) {
+            const cursors = await page.$eval(`[data-form="${form}"]`, (frame) => ({
+                client: getComputedStyle(frame.querySelector('.client')).cursor,
+                controls: Object.fromEntries([...frame.querySelectorAll('[data-control]')].map((c) => [c.dataset.control, getComputedStyle(c).cursor])),
+            }));
+            assert.equal(cursors.client, hand === 'all' ? 'pointer' : 'default', form);
+            for (const [control, cursor] of Object.entries(cursors.controls))
+                assert.equal(cursor, hand === 'all' || hand.includes(control) ? 'pointer' : 'default', `${form} ${control}`);
+        }
+        await page.close();
+    });
+
+    test('screen readers hear the names the desktop gives', async () => {
+        const names = {
+            Form1: ['dialog 数林小径', 'button 关闭', 'image 照片', 'StaticText 数林小径', 'button 加法练习', 'button 减法练习', 'button 小禾工作室出品，2026年12月发布'],
+            Form2: ['dialog 加法(请选择和的值范围)', 'button 2', 'button >100', 'StaticText 范围是10', 'button 下一题', 'image 答错了'],
+        };
+        const page = await open(browser, server.url);
+        const heard = async () => {
+            const all = [];
+            const walk = (n) => { all.push(`${n.role} ${n.name}`); (n.children || []).forEach(walk); };
+            walk(await page.accessibility.snapshot());
+            return all;
+        };
+        for (const name of names.Form1)
+            assert.ok((await heard()).includes(name), name);
+        await clickControl(page, 'Form1', 'Label2');
+        await windowOnScreen(page, 'Form2');
+        const { right } = await problemOf(page, 'Form2');
+        await clickControl(page, 'Form2', 'Label' + (20 + (right % 4) + 1));
+        for (const name of names.Form2)
+            assert.ok((await heard()).includes(name), name);
+        await page.close();
+    });
+});
+
+describe('input', () => {
+    test('clicks reach the handlers: a range option, a pick; the question box does nothing', async () => {
+        const page = await openAt('Form2');
+        await clickControl(page, 'Form2', 'Label18');
+        assert.deepEqual(await texts(page, 'Form2', ['Label25']), ['范围是100']);
+        const before = await problemOf(page, 'Form2');
+        await clickControl(page, 'Form2', 'Label20');
+        await clickControl(page, 'Form2', 'Label' + (20 + before.right));
+        assert.deepEqual(await visiblePictures(page, 'Form2'), ['Image2']);
+        assert.deepEqual(await problemOf(page, 'Form2'), before);
+        await page.close();
+    });
+
+    for (const key of ['Space', 'Enter']) {
+        test(`the next-problem button has the keyboard focus when its window shows, and ${key} presses it`, async () => {
+            const page = await openAt('Form3');
+            assert.equal(await page.evaluate(() => document.activeElement.dataset.control), 'Button1');
+            const { right } = await problemOf(page, 'Form3');
+            await clickControl(page, 'Form3', 'Label' + (20 + right));
+            assert.equal(await page.evaluate(() => document.activeElement.dataset.control), 'Button1', 'a pick leaves the focus');
+            assert.deepEqual(await visiblePictures(page, 'Form3'), ['Image2']);
+            await page.keyboard.press(key);
+            await page.waitForFunction(() => document.querySelector('[data-form="Form3"] [data-control="Image2"]').hidden);
+            assert.deepEqual(await visiblePictures(page, 'Form3'), []);
+            await page.close();
+        });
+    }
+
+    test('the ticker starts empty, then steps every 400 ms, also while its window is hidden', async () => {
+        const page = await open(browser, server.url, {
+            before: (p) => p.evaluateOnNewDocument(() => {
+                window.tickerTexts = [];
+                new MutationObserver(() => {
+                    const label = document.querySelector('[data-form="Form1"] [data-control="Label5"]');
+                    if (label && label.textContent !== window.tickerTexts.at(-1)?.text)
+                        window.tickerTexts.push({ text: label.textContent, at: performance.now() });
+                }).observe(document, { subtree: true, childList: true, characterData: true });
+            }),
+        });
+        await clickControl(page, 'Form1', 'Label3');
+        await windowOnScreen(page, 'Form3');
+        const hiddenFrom = await page.evaluate(() => performance.now());
+        await sleep(1300);
+        const seen = await page.evaluate(() => window.tickerTexts);
+        assert.equal(seen[0].text, '', 'empty before the first tick');
+        assert.equal(seen[1].text, '         以此', 'nine spaces, then 以此');
+        const hidden = seen.filter((s) => s.at > hiddenFrom);
+        assert.ok(hidden.length >= 2, `${hidden.length} steps while the main window was hidden`);
+        const gaps = seen.slice(2).map((s, i) => s.at - seen[i + 1].at);
+        assert.ok(gaps.every((g) => g > 300 && g < 600), `steps ${gaps.map(Math.round)} ms apart`);
+        await page.close();
+    });
+
+    test('the credit line opens the home page in a new tab with no way back, and the window stays', async () => {
+        const page = await open(browser, server.url);
+        const opened = browser.waitForTarget((t) => t.url() === 'https://xiaohe-studio.example/');
+        await clickControl(page, 'Form1', 'Label4');
+        const target = await opened;
+        assert.equal(target._getTargetInfo().canAccessOpener, false, 'noopener');
+        assert.deepEqual(await page.$$eval('.window:not([hidden])', (all) => all.map((f) => f.dataset.form)), ['Form1']);
+        const tab = await target.page();
+        await tab?.close();
+        await page.close();
+    });
+});
+
+describe('ending', () => {
+    for (const w of windowsTable) {
+        test(`the close box of ${w.form} ends the program: no window, the launcher, which starts it afresh`, async () => {
+            const page = await openAt(w.form);
+            await page.click(`[data-form="${w.form}"] .close`);
+            await page.waitForSelector('#ended:not([hidden])');
+            assert.equal(await page.$$eval('.window', (all) => all.length), 0, 'every window destroyed');
+            const tree = await page.accessibility.snapshot();
+            const launcher = [];
+            const walk = (n) => { if (n.role === 'button') launcher.push(n.name); (n.children || []).forEach(walk); };
+            walk(tree);
+            assert.deepEqual(launcher, ['数林小径']);
+            assert.ok(await page.$eval('#launcher img', (img) => img.complete && img.naturalWidth === 128), 'the icon');
+            await Promise.all([page.waitForNavigation(), page.click('#launcher')]);
+            await windowOnScreen(page, 'Form1');
+            assert.deepEqual(page.problems, []);
+            await page.close();
+        });
+    }
+
+    test('a tab that a page opened closes at the end', async () => {
+        const opener = await browser.newPage();
+        const opened = browser.waitForTarget((t) => t.url() === server.url);
+        await opener.evaluate((url) => { window.open(url); }, server.url);
+        const page = await (await opened).page();
+        await windowOnScreen(page, 'Form1');
+        const closed = new Promise((resolve) => page.once('close', resolve));
+        await page.click('[data-form="Form1"] .close');
+        await closed;
+        await opener.close();
+    });
+});
+
+describe('start-up', () => {
+    test('a normal run says nothing on the console and every request succeeds', async () => {
+        const page = await openAt('Form2');
+        const { right } = await problemOf(page, 'Form2');
+        await clickControl(page, 'Form2', 'Label' + (20 + right));
+        await page.keyboard.press('Enter');
+        await sleep(500);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+
+    const failures = [
+        ['a picture that cannot be loaded', { missing: ['/pictures/wrong-a.bmp'] }, /^数林小径无法启动：.*Form2.*wrong-a/],
+        ['a browser without WebAssembly', { before: (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }) },
+            /^数林小径无法启动：这个浏览器不支持 WebAssembly$/],
+    ];
+    for (const [name, how, line] of failures) {
+        test(`${name} ends start-up with one line on the page and no window`, async () => {
+            const failing = how.missing ? await serve({ missing: how.missing }) : server;
+            const page = await open(browser, failing.url, { before: how.before, wait: false });
+            await page.waitForSelector('#failure:not([hidden])');
+            assert.match(await page.$eval('#failure', (e) => e.textContent), line);
+            assert.equal(await page.$$eval('.window', (all) => all.length), 0);
+            await page.close();
+            if (failing !== server)
+                await failing.close();
+        });
+    }
+});
