@@ -2,7 +2,7 @@
 // addition drill, the subtraction drill, closing the main window, and a browser without
 // WebAssembly.  It sees the program as a person does: the pixels on screen, and where each
 // window lies as the desktop shows it (its frame and close box).  With SHULIN_SHOTS set to a
-// folder, it saves one picture of each window's client area there (web-*.png).
+// folder, it saves one picture of each window with its frame there (web-*.png).
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { writeFileSync } from 'node:fs';
@@ -28,7 +28,7 @@ async function windowOnScreen(page, caption) {
     for (let i = 0; i < 100; ++i) {
         const shown = await page.$$eval('[role="dialog"]:not([hidden])', (all) => all.map((w) => {
             const r = w.getBoundingClientRect(), c = w.querySelector('.client').getBoundingClientRect();
-            return { caption: w.querySelector('.caption').textContent, frame: [r.left, r.top], client: [c.left, c.top, c.width, c.height] };
+            return { caption: w.querySelector('.caption').textContent, frame: [r.left, r.top], outer: [r.width, r.height], client: [c.left, c.top, c.width, c.height] };
         }));
         if (shown.length === 1 && shown[0].caption === caption)
             return shown[0];
@@ -54,7 +54,7 @@ async function shoot(page, w) {
         },
         save: async (name) => {
             if (process.env.SHULIN_SHOTS) {
-                const [x, y, width, height] = w.client;
+                const [[x, y], [width, height]] = [w.frame, w.outer];
                 writeFileSync(join(process.env.SHULIN_SHOTS, name), await page.screenshot({ clip: { x, y, width, height } }));
             }
         },

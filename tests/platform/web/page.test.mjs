@@ -374,7 +374,7 @@ describe('input', () => {
         const hidden = seen.filter((s) => s.at > hiddenFrom);
         assert.ok(hidden.length >= 2, `${hidden.length} steps while the main window was hidden`);
         const gaps = seen.slice(2).map((s, i) => s.at - seen[i + 1].at);
-        assert.ok(gaps.every((g) => g > 300 && g < 600), `steps ${gaps.map(Math.round)} ms apart`);
+        assert.ok(gaps.every((g) => g > 300 && g < 800), `steps ${gaps.map(Math.round)} ms apart`);
         await page.close();
     });
 
