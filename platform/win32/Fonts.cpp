@@ -10,26 +10,27 @@ namespace shulin::win32 {
 
 namespace {
 
-// A memory DC with a font selected, for measuring; puts the old font back at the end.
+// A font selected, for measuring, into one memory DC that stays for the life of the process;
+// puts the old font back at the end.
 class MeasuringDc {
 public:
     explicit MeasuringDc(HFONT font)
-        : dc_(CreateCompatibleDC(nullptr))
-        , old_(SelectObject(dc_, font))
+        : old_(SelectObject(Dc(), font))
     {
     }
-    ~MeasuringDc()
-    {
-        SelectObject(dc_, old_);
-        DeleteDC(dc_);
-    }
+    ~MeasuringDc() { SelectObject(Dc(), old_); }
     MeasuringDc(const MeasuringDc&) = delete;
     MeasuringDc& operator=(const MeasuringDc&) = delete;
 
-    HDC get() const { return dc_; }
+    HDC get() const { return Dc(); }
 
 private:
-    HDC dc_;
+    static HDC Dc()
+    {
+        static const HDC dc = CreateCompatibleDC(nullptr);
+        return dc;
+    }
+
     HGDIOBJ old_;
 };
 
@@ -46,6 +47,47 @@ HFONT MakeFont(const std::wstring& face, const FontSpec& wanted, BYTE charset, U
     font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
     wcsncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
     return CreateFontIndirectW(&font);
+}
+
+// A font wanted of GDI: face, size and style at a DPI, and a character set.
+struct FontKey {
+    std::wstring face;
+    int height;
+    bool bold, italic;
+    BYTE charset;
+    UINT dpi;
+    bool operator==(const FontKey&) const = default;
+};
+
+// The fonts made so far and what came of each, for the life of the process: controls and
+// windows of the same font and DPI share one, and the desktop is asked about it once.
+struct MadeFont {
+    FontKey key;
+    HFONT font; // null where the desktop lacks the face at that size
+};
+
+std::vector<MadeFont>& MadeFonts()
+{
+    static std::vector<MadeFont> fonts;
+    return fonts;
+}
+
+// The font of key: made, and where accept says so kept, at the first request; null where
+// accept refused it.
+template <class Accept>
+HFONT SharedFont(const FontKey& key, const FontSpec& wanted, Accept accept)
+{
+    for (const MadeFont& made : MadeFonts()) {
+        if (made.key == key)
+            return made.font;
+    }
+    HFONT font = MakeFont(key.face, wanted, key.charset, key.dpi);
+    if (font && !accept(font)) {
+        DeleteObject(font);
+        font = nullptr;
+    }
+    MadeFonts().push_back({key, font});
+    return font;
 }
 
 // Whether GDI took face itself for font, rather than another face in its place.
@@ -96,28 +138,12 @@ ControlFont::ControlFont(const FontSpec& wanted, std::wstring_view text, UINT dp
     For(text);
 }
 
-ControlFont::~ControlFont()
-{
-    Delete();
-}
-
 void ControlFont::MakeLayoutFace()
 {
     const std::wstring face = Widen(wanted_.face);
-    layoutFace_ = MakeFont(face, wanted_, static_cast<BYTE>(wanted_.charset), dpi_);
-    if (!IsFace(layoutFace_, face) || !HasHeight(layoutFace_, wanted_, dpi_)) {
-        DeleteObject(layoutFace_);
-        layoutFace_ = nullptr;
-    }
-}
-
-void ControlFont::Delete()
-{
-    if (layoutFace_)
-        DeleteObject(layoutFace_);
-    if (bundled_)
-        DeleteObject(bundled_);
-    layoutFace_ = bundled_ = nullptr;
+    const auto charset = static_cast<BYTE>(wanted_.charset);
+    const FontKey key{face, wanted_.height, wanted_.bold, wanted_.italic, charset, dpi_};
+    layoutFace_ = SharedFont(key, wanted_, [&](HFONT font) { return IsFace(font, face) && HasHeight(font, wanted_, dpi_); });
 }
 
 void ControlFont::SetDpi(UINT dpi, std::wstring_view text)
@@ -125,7 +151,7 @@ void ControlFont::SetDpi(UINT dpi, std::wstring_view text)
     if (dpi == dpi_)
         return;
     const bool bundled = bundled_ != nullptr; // kept at every DPI, as from one text to the next
-    Delete();
+    bundled_ = nullptr;
     dpi_ = dpi;
     MakeLayoutFace();
     if (bundled)
@@ -146,10 +172,12 @@ void ControlFont::MakeBundled()
     // The bundled faces declare the character sets they cover; where the layout's is not among
     // them GDI would take another face, so the font then asks for none in particular.
     const std::wstring family = Widen(BundledStandIn(wanted_.face).family);
-    bundled_ = MakeFont(family, wanted_, static_cast<BYTE>(wanted_.charset), dpi_);
-    if (!IsFace(bundled_, family)) {
-        DeleteObject(bundled_);
-        bundled_ = MakeFont(family, wanted_, DEFAULT_CHARSET, dpi_);
+    const auto charset = static_cast<BYTE>(wanted_.charset);
+    const auto isFamily = [&](HFONT font) { return charset == DEFAULT_CHARSET || IsFace(font, family); };
+    bundled_ = SharedFont(FontKey{family, wanted_.height, wanted_.bold, wanted_.italic, charset, dpi_}, wanted_, isFamily);
+    if (!bundled_) {
+        bundled_ = SharedFont(FontKey{family, wanted_.height, wanted_.bold, wanted_.italic, DEFAULT_CHARSET, dpi_},
+            wanted_, [](HFONT) { return true; });
     }
     if (!bundled_)
         throw std::runtime_error("no font for the face " + std::string(wanted_.face));

@@ -13,12 +13,12 @@ namespace shulin::win32 {
 // The font of one control: the layout's face where the desktop has it at the layout's height
 // and it holds a glyph for every character of the control's text, else the bundled face of the
 // same kind (registered by RegisterBundledFonts).  Either at the layout's Font.Height scaled to
-// the window's DPI, with the layout's weight, slant and character set.
+// the window's DPI, with the layout's weight, slant and character set.  The fonts themselves
+// are made once for the process and shared by every control that wants the same.
 class ControlFont {
 public:
     // text: what the control shows first; dpi: its window's.
     ControlFont(const FontSpec& wanted, std::wstring_view text, UINT dpi = kLayoutDpi);
-    ~ControlFont();
 
     ControlFont(const ControlFont&) = delete;
     ControlFont& operator=(const ControlFont&) = delete;
@@ -30,14 +30,12 @@ public:
     // The font of the latest text.
     HFONT handle() const { return bundled_ ? bundled_ : layoutFace_; }
 
-    // Makes the font again for a window that moved to dpi; text: what the control shows.  The
-    // earlier handles are deleted: a control that holds one takes the new one at once.
+    // Takes the font at dpi, for a window that moved there; text: what the control shows.
     void SetDpi(UINT dpi, std::wstring_view text);
 
 private:
     void MakeLayoutFace();
     void MakeBundled();
-    void Delete();
 
     FontSpec wanted_;
     UINT dpi_;
