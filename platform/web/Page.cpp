@@ -63,8 +63,8 @@ EM_JS(void, js_page_call, (int what, const char* text, int textLength), {
 
 EM_JS(void, js_load_then_start, (const char* families, int familiesLength, const char* pictures,
     int picturesLength), {
-    ShulinPage.loadThenStart(Module, UTF8ToString(families, familiesLength).split("\n"),
-        UTF8ToString(pictures, picturesLength).split("\n"));
+    const list = (text, length) => UTF8ToString(text, length).split("\n").filter((name) => name !== "");
+    ShulinPage.loadThenStart(Module, list(families, familiesLength), list(pictures, picturesLength));
 });
 
 namespace {

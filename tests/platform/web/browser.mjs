@@ -20,13 +20,14 @@ const types = {
     '.webmanifest': 'application/manifest+json',
 };
 
-// Serves site on 127.0.0.1 at a free port; the paths in missing answer 404, as if not there.
-export async function serve({ missing = [] } = {}) {
+// Serves root (the site) on 127.0.0.1 at a free port; the paths in missing answer 404, as if
+// not there.
+export async function serve({ missing = [], root = site } = {}) {
     const server = createServer((request, response) => {
         const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-        const file = join(site, path.endsWith('/') ? path + 'index.html' : path);
+        const file = join(root, path.endsWith('/') ? path + 'index.html' : path);
         let body = null;
-        if (!missing.includes(path) && file.startsWith(site)) {
+        if (!missing.includes(path) && file.startsWith(root)) {
             try { body = readFileSync(file); } catch { body = null; }
         }
         if (!body) {

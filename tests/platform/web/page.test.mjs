@@ -453,3 +453,18 @@ describe('start-up', () => {
         });
     }
 });
+
+test('an error that escapes a handler goes to the console, and the loop goes on', async () => {
+    const faulty = await serve({ root: process.env.SHULIN_FAULT_SITE });
+    const page = await open(browser, faulty.url, { wait: false });
+    await windowOnScreen(page, 'Fault');
+    await clickControl(page, 'Fault', 'Throws');
+    await clickControl(page, 'Fault', 'Counts');
+    await clickControl(page, 'Fault', 'Throws');
+    await clickControl(page, 'Fault', 'Counts');
+    assert.deepEqual(await texts(page, 'Fault', ['Counts']), ['2']);
+    const errors = page.problems.filter((p) => p.includes('the handler failed'));
+    assert.deepEqual(errors, Array(2).fill('console: 数林小径: an error escaped an event handler: the handler failed'));
+    await page.close();
+    await faulty.close();
+});
