@@ -6,7 +6,6 @@
 #include "SystemDll.h"
 #include "Text.h"
 
-#include <commctrl.h>
 #include <objbase.h>
 #include <shellapi.h>
 
@@ -46,9 +45,6 @@ Application::~Application()
 
 void Application::Initialise()
 {
-    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
-
     RegisterBundledFonts(resources_);
 
     WNDCLASSEXW windowClass{};

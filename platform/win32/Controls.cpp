@@ -127,14 +127,15 @@ std::wstring Label::AccessibleName() const
 
 void Label::Paint(HDC dc) const
 {
-    // The background and the text in one call, cut at the edge: nothing flickers.
-    HGDIOBJ oldFont = SelectObject(dc, font_.handle());
+    // The background and the text in one call, cut at the edge: nothing flickers.  The font is
+    // selected where dc has another one only: a form's own DC keeps the one it had last.
+    if (GetCurrentObject(dc, OBJ_FONT) != font_.handle())
+        SelectObject(dc, font_.handle());
     SetBkColor(dc, ColourRef(layout_.background, context_.windowColour));
     SetTextColor(dc, ColourRef(layout_.font.colour, context_.windowColour));
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
     ExtTextOutW(dc, box_.left, box_.top, ETO_OPAQUE | ETO_CLIPPED, &box_, text_.data(), static_cast<UINT>(text_.size()),
         nullptr);
-    SelectObject(dc, oldFont);
 }
 
 // ---- Picture -------------------------------------------------------------------------------
@@ -204,6 +205,14 @@ Button::Button(const ControlLayout& layout, int row, const ControlContext& conte
 void Button::Create()
 {
     box_ = Measure();
+}
+
+void Button::MakeWindow()
+{
+    if (hwnd_)
+        return;
+    // The manifest asks for the common controls 6: their BUTTON class is loaded here, from the
+    // side-by-side assembly, as the window is made.
     const DWORD style = WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON | (visible_ ? WS_VISIBLE : 0);
     hwnd_ = CreateWindowExW(0, L"BUTTON", Widen(layout_.caption).c_str(), style, box_.left, box_.top,
         box_.right - box_.left, box_.bottom - box_.top, context_.parent,
@@ -221,7 +230,8 @@ void Button::Create()
 void Button::SetVisible(bool visible)
 {
     visible_ = visible;
-    ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+    if (hwnd_)
+        ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
 }
 
 RECT Button::Measure() const
@@ -232,6 +242,8 @@ RECT Button::Measure() const
 void Button::Rescale()
 {
     font_.SetDpi(dpi_, Widen(layout_.caption));
+    if (!hwnd_)
+        return;
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.handle()), FALSE);
     const RECT box = Measure();
     SetWindowPos(hwnd_, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,

@@ -52,9 +52,14 @@ public:
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
-    // Makes what the control needs from the row's settings (the button: its child window),
-    // shown or hidden as the row says.  Throws std::runtime_error when it cannot be made.
+    // Makes what the control needs from the row's settings, shown or hidden as the row says.
+    // Throws std::runtime_error when it cannot be made.
     virtual void Create() = 0;
+
+    // Makes the control's child window, if it has one, where it is not made yet: a window
+    // calls it before it first comes on screen.  Throws std::runtime_error when it cannot be
+    // made.
+    virtual void MakeWindow() {}
 
     // Sets the text; labels only, others ignore it.
     virtual void SetText(std::string_view) {}
@@ -65,14 +70,15 @@ public:
     // Scales the control to its window's new DPI: its place and size, its font, its picture.
     void SetDpi(UINT dpi);
 
-    // Draws the control whole at its box on dc, opaque; the caller clips.  Graphic controls
-    // only.
+    // Draws the control whole at its box on dc, opaque; the caller clips.  May leave its font
+    // and colours selected in dc.  Graphic controls only.
     virtual void Paint(HDC) const {}
 
     // The control's place and size in its window's client area at the window's DPI.
     const RECT& box() const { return box_; }
     bool visible() const { return visible_; }
-    // The child window; null for a graphic control.
+    // The child window; null for a graphic control, and for the button until its window first
+    // comes on screen.
     HWND hwnd() const { return hwnd_; }
     // The font of its text; null for a picture.
     virtual HFONT font() const { return nullptr; }
@@ -151,12 +157,15 @@ private:
     std::vector<std::uint32_t> scaled_; // top row first, at box_'s size; none where it is size_
 };
 
-// The platform's push button, a child window; its presses reach the window as BN_CLICKED.
+// The platform's push button, a child window; its presses reach the window as BN_CLICKED.  Its
+// window, and with it the common controls that draw it, is made when its form first comes on
+// screen: a form that stays off screen needs neither.
 class Button final : public Control {
 public:
     Button(const ControlLayout& layout, int row, const ControlContext& context);
 
     void Create() override;
+    void MakeWindow() override;
     void SetVisible(bool visible) override;
     HFONT font() const override { return font_.handle(); }
 

@@ -38,7 +38,8 @@ bool FormWindow::Register(HINSTANCE instance)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_DBLCLKS;
+    // A DC of its own: painting does not set a fresh DC up and take it down again each time.
+    windowClass.style = CS_DBLCLKS | CS_OWNDC;
     windowClass.lpfnWndProc = Proc;
     windowClass.hInstance = instance;
     windowClass.lpszClassName = kClassName;
@@ -109,6 +110,8 @@ FormWindow* FormWindow::From(HWND hwnd)
 
 void FormWindow::Show()
 {
+    for (const auto& control : controls_)
+        control->MakeWindow();
     shown_ = true;
     application_.FormShownOrHidden();
     ShowWindow(hwnd_, SW_SHOW);
@@ -193,14 +196,20 @@ const Control* FormWindow::GraphicAt(POINT at) const
 
 void FormWindow::Paint(HDC dc, const RECT& area) const
 {
-    const int saved = SaveDC(dc);
+    // The clip region that dc comes with, put back at the end.  No SaveDC and RestoreDC: under
+    // Wine every font that they select again asks Xlib for its defaults.
+    HRGN base = CreateRectRgn(0, 0, 0, 0);
+    if (GetClipRgn(dc, base) != 1) {
+        DeleteObject(base);
+        base = nullptr;
+    }
     for (std::size_t row = 0; row < controls_.size(); ++row) {
         const Control& control = *controls_[row];
         RECT overlap;
         if (control.hwnd() || !control.visible() || !IntersectRect(&overlap, &control.box(), &area))
             continue;
         // Within its box, less the boxes of later rows above it: every pixel is drawn once.
-        const int inside = SaveDC(dc);
+        SelectClipRgn(dc, base);
         IntersectClipRect(dc, overlap.left, overlap.top, overlap.right, overlap.bottom);
         for (std::size_t above = row + 1; above < controls_.size(); ++above) {
             const Control& upper = *controls_[above];
@@ -209,16 +218,18 @@ void FormWindow::Paint(HDC dc, const RECT& area) const
                 ExcludeClipRect(dc, covered.left, covered.top, covered.right, covered.bottom);
         }
         control.Paint(dc);
-        RestoreDC(dc, inside);
     }
     // The background where no control lies: the controls are opaque.
+    SelectClipRgn(dc, base);
     for (const auto& control : controls_) {
         RECT covered;
         if (!control->hwnd() && control->visible() && IntersectRect(&covered, &control->box(), &area))
             ExcludeClipRect(dc, covered.left, covered.top, covered.right, covered.bottom);
     }
     FillRect(dc, &area, brush_);
-    RestoreDC(dc, saved);
+    SelectClipRgn(dc, base);
+    if (base)
+        DeleteObject(base);
 }
 
 template <class Handler>
@@ -268,7 +279,7 @@ void FormWindow::PaintChanged()
     if (!changed)
         return;
     if (IsWindowVisible(hwnd_)) {
-        HDC dc = GetDC(hwnd_);
+        HDC dc = GetDC(hwnd_); // the window's own
         SelectClipRgn(dc, changed);
         RECT area;
         GetRgnBox(changed, &area);
@@ -324,9 +335,13 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_PRINTCLIENT: {
+        // Another's DC: left as it came.
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        const int saved = SaveDC(dc);
         RECT client;
         GetClientRect(hwnd_, &client);
-        Paint(reinterpret_cast<HDC>(wParam), client);
+        Paint(dc, client);
+        RestoreDC(dc, saved);
         return 0;
     }
     case WM_CTLCOLORBTN:

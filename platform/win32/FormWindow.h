@@ -78,8 +78,9 @@ private:
     void Deliver(Handler&& handler);
     // Paints the parts that the controls changed, on screen.
     void PaintChanged();
-    // Paints area of the client area on dc: the background, then the graphic controls in the
-    // order of their rows, each within its box.
+    // Paints area of the client area on dc, within dc's clip region: the background, then the
+    // graphic controls in the order of their rows, each within its box.  Leaves the last
+    // control's font and colours selected in dc.
     void Paint(HDC dc, const RECT& area) const;
     // The mouse's left button: a press and release inside a graphic control with a handler is
     // a click on it.

@@ -74,6 +74,7 @@ TEST_F(WindowsTest, ControlsLieAtTheirPlaceAndOnlyThePushButtonIsAWindow)
 {
     for (int f = 0; f < 3; ++f) {
         const auto& controls = kLayouts[f]->controls;
+        EXPECT_TRUE(ChildWindows(Form(f).hwnd()).empty()) << "no child window before the window first comes on screen";
         Form(f).Show();
         Pump(50);
         std::vector<HWND> buttons;
@@ -407,9 +408,9 @@ TEST_F(WindowsTest, TheButtonIsPressedByMouseSpaceAndEnterWithTheFocusOnShow)
 {
     for (int f : {1, 2}) {
         SCOPED_TRACE(std::string(kLayouts[f]->name));
-        HWND button = ControlOf(f, 27).hwnd();
         Form(f).Show();
         Pump(50);
+        HWND button = ControlOf(f, 27).hwnd();
         EXPECT_EQ(GetFocus(), button);
         const std::vector<int> pressed{27};
 
@@ -459,7 +460,10 @@ TEST_F(WindowsTest, ScreenReadersHearTheSameNamesAsOnLinux)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Narrow(AccessibleChildOf(Form(c.form).hwnd(), c.row + 1).name), c.name);
+    Form(2).Show();
+    EXPECT_EQ(Narrow(AccessibleChildOf(Form(2).hwnd(), 28).name), "下一题") << "the button's window made";
     EXPECT_EQ(Narrow(AccessibleChildOf(ControlOf(2, 27).hwnd(), CHILDID_SELF).name), "下一题") << "the button's own";
+    Form(2).Hide();
     Form(1).SetText(24, "范围是20");
     EXPECT_EQ(Narrow(AccessibleChildOf(Form(1).hwnd(), 25).name), "范围是20") << "a label's name follows its text";
 }
@@ -478,6 +482,7 @@ TEST_F(WindowsTest, TheWindowsAccessibleObjectHasEveryControlAsAChild)
 
     // The button's role is what its own object says: a push button on Windows.
     const long button = AccessibleChildOf(ControlOf(1, 27).hwnd(), CHILDID_SELF).role;
+    EXPECT_NE(button, 0);
     struct Case {
         int row;
         long role;
