@@ -243,7 +243,9 @@ const ShulinPage = (() => {
                 .map((family) => document.fonts.load('16px ' + quoted(family)).catch(() => []));
             const images = names.map((name) => {
                 const picture = new Image();
-                picture.src = 'pictures/' + name + '.bmp';
+                // Lossless WebP: the bitmap's pixels, smaller.  The one-file page holds them inside.
+                const file = 'pictures/' + name + '.webp';
+                picture.src = (typeof SHULIN_INLINED === 'object' && SHULIN_INLINED[file]) || file;
                 return picture.decode().then(() => pictures.set(name, picture), () => {});
             });
             Promise.all([...faces, ...images]).then(() => program._shulin_start());

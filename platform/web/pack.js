@@ -1,0 +1,199 @@
+'use strict';
+
+// The build's steps for the site that need more than a copy:
+//   node pack.js picture IN.bmp OUT.webp   a bitmap as lossless WebP, every pixel kept
+//   node pack.js icons ICON.svg DIR          the app icons of 192 and 512 pixels, and a maskable one
+//   node pack.js offline SITE SW.js          the service worker, naming every file of the site and
+//                                            the site's content hash
+//   node pack.js single SITE OUT.html        the whole site in one HTML file that runs from disk
+// cwebp (Debian's webp), rsvg-convert (librsvg2-bin) and pngquant do the pictures' and icons'
+// encoding.
+
+const fs = require('fs');
+const path = require('path');
+const crypto = require('crypto');
+const { execFileSync } = require('child_process');
+
+function fail(message) {
+    console.error('pack.js: ' + message);
+    process.exit(1);
+}
+
+// An uncompressed Windows bitmap of 24 or 8 bits a pixel as a binary PPM.  Precondition: the
+// bitmap has a BITMAPINFOHEADER and no compression.
+function bmpToPpm(bmp) {
+    const offset = bmp.readUInt32LE(10), header = bmp.readUInt32LE(14);
+    const width = bmp.readInt32LE(18), rawHeight = bmp.readInt32LE(22);
+    const bits = bmp.readUInt16LE(28), compression = bmp.readUInt32LE(30);
+    if (bmp.toString('latin1', 0, 2) !== 'BM' || compression !== 0 || (bits !== 24 && bits !== 8))
+        fail('only uncompressed bitmaps of 24 or 8 bits a pixel are read');
+    const height = Math.abs(rawHeight), bottomUp = rawHeight > 0;
+    const stride = Math.ceil(width * bits / 32) * 4;
+    const palette = 14 + header;
+    const head = Buffer.from(`P6\n${width} ${height}\n255\n`, 'latin1');
+    const pixels = Buffer.alloc(width * height * 3);
+    for (let y = 0; y < height; y++) {
+        const row = offset + (bottomUp ? height - 1 - y : y) * stride;
+        for (let x = 0; x < width; x++) {
+            const at = bits === 24 ? row + x * 3 : palette + bmp[row + x] * 4; // blue, green, red
+            const to = (y * width + x) * 3;
+            pixels[to] = bmp[at + 2];
+            pixels[to + 1] = bmp[at + 1];
+            pixels[to + 2] = bmp[at];
+        }
+    }
+    return Buffer.concat([head, pixels]);
+}
+
+function picture(input, output) {
+    const ppm = output + '.ppm';
+    fs.writeFileSync(ppm, bmpToPpm(fs.readFileSync(input)));
+    execFileSync('cwebp', ['-quiet', '-lossless', '-z', '9', '-exact', '-metadata', 'none', ppm, '-o', output]);
+    fs.unlinkSync(ppm);
+}
+
+// The window colour that an installed app's splash screen and maskable icon show.
+const WINDOW_COLOUR = '#c0dcc0';
+
+function icons(svgFile, dir) {
+    const svg = fs.readFileSync(svgFile, 'utf8');
+    const open = svg.match(/<svg\b[^>]*>/);
+    const inner = svg.slice(open.index + open[0].length, svg.lastIndexOf('</svg>'));
+    const viewBox = open[0].match(/viewBox="([^"]*)"/)[1];
+    // Maskable: the icon inside the safe circle (80 % of the side), on the window colour to the edges.
+    const maskable = `<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">` +
+        `<rect width="512" height="512" fill="${WINDOW_COLOUR}"/>` +
+        `<svg x="106" y="106" width="300" height="300" viewBox="${viewBox}">${inner}</svg></svg>`;
+    fs.mkdirSync(dir, { recursive: true });
+    const maskableFile = path.join(dir, 'maskable.svg');
+    fs.writeFileSync(maskableFile, maskable);
+    for (const size of [192, 512])
+        execFileSync('rsvg-convert', ['-w', String(size), '-h', String(size), svgFile, '-o', path.join(dir, `shulin-${size}.png`)]);
+    for (const size of [192, 512])
+        execFileSync('rsvg-convert', ['-w', String(size), '-h', String(size), maskableFile, '-o', path.join(dir, `shulin-maskable-${size}.png`)]);
+    fs.unlinkSync(maskableFile);
+    // The icon's flat colours and their edges hold in a palette of 64: a third of the size.
+    for (const name of ['shulin-192', 'shulin-512', 'shulin-maskable-192', 'shulin-maskable-512']) {
+        const file = path.join(dir, name + '.png');
+        execFileSync('pngquant', ['--speed', '1', '--strip', '--force', '--output', file, '64', file]);
+    }
+}
+
+// Every file of the site, as paths relative to it with '/', in a stable order.
+function siteFiles(site, leaveOut) {
+    const found = [];
+    (function walk(dir) {
+        for (const entry of fs.readdirSync(dir, { withFileTypes: true }).sort((a, b) => (a.name < b.name ? -1 : 1))) {
+            const full = path.join(dir, entry.name);
+            if (entry.isDirectory())
+                walk(full);
+            else
+                found.push(path.relative(site, full).split(path.sep).join('/'));
+        }
+    })(site);
+    return found.filter((file) => !leaveOut.includes(file));
+}
+
+function offline(site, template) {
+    const files = siteFiles(site, ['sw.js']);
+    const hash = crypto.createHash('sha256');
+    for (const file of files)
+        hash.update(file + '\0').update(fs.readFileSync(path.join(site, file)));
+    const version = hash.digest('hex').slice(0, 16);
+    const source = fs.readFileSync(template, 'utf8');
+    const line = /^const SITE = .*;$/m;
+    if (!line.test(source))
+        fail(template + ' has no line "const SITE = ...;"');
+    const site_ = JSON.stringify({ version, files: ['./', ...files] });
+    fs.writeFileSync(path.join(site, 'sw.js'), source.replace(line, () => `const SITE = ${site_};`));
+}
+
+const MEDIA = {
+    '.wasm': 'application/wasm', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png',
+    '.webp': 'image/webp', '.ttf': 'font/ttf', '.otf': 'font/otf', '.woff2': 'font/woff2',
+};
+
+function dataUrl(site, file) {
+    const media = MEDIA[path.extname(file)];
+    if (!media)
+        fail('no media type for ' + file);
+    return `data:${media};base64,` + fs.readFileSync(path.join(site, file)).toString('base64');
+}
+
+// Replaces the one occurrence of what in text, and fails where there is none or more than one.
+function replaceOnce(text, what, by, where) {
+    const at = text.indexOf(what);
+    if (at < 0 || text.indexOf(what, at + 1) >= 0)
+        fail(`expected "${what}" once in ${where}`);
+    return text.slice(0, at) + by + text.slice(at + what.length);
+}
+
+// The page with its style sheets, scripts, fonts, pictures and program inside it.  What only a
+// served site can use, the manifest and the service worker, is left out.
+function single(site, output) {
+    let html = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
+    const read = (file) => fs.readFileSync(path.join(site, file), 'utf8');
+    const inlineUrls = (css) => css.replace(/url\("?([^")]+)"?\)/g, (all, file) => `url("${dataUrl(site, file)}")`);
+    // A script's own '</script' would end the element that holds it.
+    const scriptText = (js) => js.replace(/<\/(script)/gi, '<\\/$1');
+
+    // The faces: each file once, however many @font-face rules name it, made into FontFaces
+    // from its bytes before any other script runs.
+    const faces = [], fontFiles = new Set();
+    const takeFaces = (css) => css.replace(/@font-face\s*\{([^}]*)\}\n?/g, (all, body) => {
+        const family = body.match(/font-family:\s*"([^"]+)"/)[1];
+        const file = body.match(/src:\s*url\("([^"]+)"\)/)[1];
+        const descriptors = {};
+        const weight = body.match(/font-weight:\s*([^;]+);/), size = body.match(/size-adjust:\s*([^;]+);/);
+        if (weight)
+            descriptors.weight = weight[1].trim();
+        if (size)
+            descriptors.sizeAdjust = size[1].trim();
+        faces.push([family, file, descriptors]);
+        fontFiles.add(file);
+        return '';
+    });
+
+    html = html.replace(/<link rel="(?:manifest|apple-touch-icon)"[^>]*>\n?/g, '');
+    html = html.replace(/<link rel="stylesheet" href="([^"]+)">/g, (all, file) => `<style>\n${inlineUrls(takeFaces(read(file)))}</style>`);
+    html = html.replace(/(<link rel="icon"[^>]* href=")([^"]+)(")/g, (all, before, file, after) => before + dataUrl(site, file) + after);
+    html = html.replace(/(<img [^>]*src=")([^"]+)(")/g, (all, before, file, after) => before + dataUrl(site, file) + after);
+
+    // The deferred scripts run in their order once the document is parsed: at the end of the body.
+    const scripts = [];
+    html = html.replace(/<script src="([^"]+)" defer><\/script>\n?/g, (all, file) => {
+        scripts.push(file);
+        return '';
+    });
+    const pictures = Object.fromEntries(siteFiles(site, []).filter((file) => file.startsWith('pictures/'))
+        .map((file) => [file, dataUrl(site, file)]));
+    const bodies = scripts.filter((file) => file !== 'offline.js').map((file) => {
+        let js = read(file);
+        if (file === 'shulin.js')
+            js = replaceOnce(js, '"shulin.wasm"', JSON.stringify(dataUrl(site, 'shulin.wasm')), file);
+        return `<script>\n${scriptText(js)}</script>\n`;
+    });
+    const fontData = Object.fromEntries([...fontFiles].map((file) => [file, fs.readFileSync(path.join(site, file)).toString('base64')]));
+    const fonts = `<script>
+(() => {
+    const files = ${JSON.stringify(fontData)};
+    const bytes = (file) => Uint8Array.from(atob(files[file]), (c) => c.charCodeAt(0)).buffer;
+    for (const [family, file, descriptors] of ${JSON.stringify(faces)})
+        document.fonts.add(new FontFace(family, bytes(file), descriptors));
+})();
+</script>\n`;
+    // The pictures that the page asks for by name, under the same names.
+    const table = `<script>\nconst SHULIN_INLINED = ${JSON.stringify(pictures)};\n</script>\n`;
+    html = replaceOnce(html, '</body>', fonts + table + bodies.join('') + '</body>', 'index.html');
+    // The faces' licences travel with them.
+    const licences = siteFiles(site, []).filter((file) => /\.txt$/i.test(file))
+        .map((file) => `\n${file}:\n\n` + read(file).replace(/--+>/g, '- ->')).join('');
+    html = replaceOnce(html, '</html>', '</html>\n<!-- The licences of the bundled faces.' + licences + '-->\n', 'index.html');
+    fs.writeFileSync(output, html);
+}
+
+const [command, ...args] = process.argv.slice(2);
+const commands = { picture, icons, offline, single };
+if (!commands[command] || args.length !== 2)
+    fail('usage: pack.js picture|icons|offline|single IN OUT');
+commands[command](...args);
