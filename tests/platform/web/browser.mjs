@@ -82,9 +82,19 @@ export async function open(browser, url, { before, wait = true } = {}) {
     if (before)
         await before(page);
     await page.goto(url);
-    if (wait)
+    if (wait) {
         await windowOnScreen(page, 'Form1');
+        await fitAtScaleOne(page);
+    }
     return page;
+}
+
+// Makes the viewport just hold the desktop's windows (fit.js), so that a desktop pixel is a
+// page pixel.
+export async function fitAtScaleOne(page) {
+    const extent = await page.evaluate(() => ShulinFit.extent);
+    await page.setViewport({ width: extent.width, height: extent.height });
+    await page.waitForFunction(() => ShulinFit.scale === 1);
 }
 
 // Waits until the window named form is on screen.

@@ -403,7 +403,7 @@ describe('ending', () => {
             const walk = (n) => { if (n.role === 'button') launcher.push(n.name); (n.children || []).forEach(walk); };
             walk(tree);
             assert.deepEqual(launcher, ['数林小径']);
-            assert.ok(await page.$eval('#launcher img', (img) => img.complete && img.naturalWidth === 128), 'the icon');
+            assert.ok(await page.$eval('#launcher img', (img) => img.complete && img.naturalWidth === 192), 'the icon');
             await Promise.all([page.waitForNavigation(), page.click('#launcher')]);
             await windowOnScreen(page, 'Form1');
             assert.deepEqual(page.problems, []);
@@ -436,7 +436,7 @@ describe('start-up', () => {
     });
 
     const failures = [
-        ['a picture that cannot be loaded', { missing: ['/pictures/wrong-a.bmp'] }, /^数林小径无法启动：.*Form2.*wrong-a/],
+        ['a picture that cannot be loaded', { missing: ['/pictures/wrong-a.webp'] }, /^数林小径无法启动：.*Form2.*wrong-a/],
         ['a browser without WebAssembly', { before: (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }) },
             /^数林小径无法启动：这个浏览器不支持 WebAssembly$/],
     ];
