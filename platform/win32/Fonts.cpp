@@ -10,19 +10,29 @@ namespace shulin::win32 {
 
 namespace {
 
-// A font selected, for measuring, into one memory DC that stays for the life of the process;
-// puts the old font back at the end.
+// A font selected, for measuring, into one memory DC that stays for the life of the process.
+// The font stays selected after the measuring, and is selected only where the DC holds
+// another: the labels of a window are measured one after another in the same few fonts, and
+// under Wine every font selected asks Xlib for its defaults, which opens ~/.Xdefaults twice.
 class MeasuringDc {
 public:
     explicit MeasuringDc(HFONT font)
-        : old_(SelectObject(Dc(), font))
     {
+        if (GetCurrentObject(Dc(), OBJ_FONT) != font)
+            SelectObject(Dc(), font);
     }
-    ~MeasuringDc() { SelectObject(Dc(), old_); }
     MeasuringDc(const MeasuringDc&) = delete;
     MeasuringDc& operator=(const MeasuringDc&) = delete;
 
     HDC get() const { return Dc(); }
+
+    // Deletes font, which may be the one selected.
+    static void Delete(HFONT font)
+    {
+        if (GetCurrentObject(Dc(), OBJ_FONT) == font)
+            SelectObject(Dc(), GetStockObject(SYSTEM_FONT));
+        DeleteObject(font);
+    }
 
 private:
     static HDC Dc()
@@ -30,8 +40,6 @@ private:
         static const HDC dc = CreateCompatibleDC(nullptr);
         return dc;
     }
-
-    HGDIOBJ old_;
 };
 
 HFONT MakeFont(const std::wstring& face, const FontSpec& wanted, BYTE charset, UINT dpi)
@@ -83,7 +91,7 @@ HFONT SharedFont(const FontKey& key, const FontSpec& wanted, Accept accept)
     }
     HFONT font = MakeFont(key.face, wanted, key.charset, key.dpi);
     if (font && !accept(font)) {
-        DeleteObject(font);
+        MeasuringDc::Delete(font);
         font = nullptr;
     }
     MadeFonts().push_back({key, font});
