@@ -228,8 +228,17 @@ public:
             if (!role)
                 return E_POINTER;
             role->vt = VT_I4;
-            role->lVal = target.control->layout().kind == ControlKind::Picture ? ROLE_SYSTEM_GRAPHIC
-                                                                               : ROLE_SYSTEM_STATICTEXT;
+            switch (target.control->layout().kind) {
+            case ControlKind::Picture:
+                role->lVal = ROLE_SYSTEM_GRAPHIC;
+                break;
+            case ControlKind::Button: // its window not made yet: its form has not been on screen
+                role->lVal = ROLE_SYSTEM_PUSHBUTTON;
+                break;
+            default:
+                role->lVal = ROLE_SYSTEM_STATICTEXT;
+                break;
+            }
             return S_OK;
         }
         return Answer(target, [&](IAccessible& object, VARIANT self) { return object.get_accRole(self, role); });

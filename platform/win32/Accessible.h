@@ -15,7 +15,7 @@ LRESULT NamedAccessibleObject(HWND hwnd, WPARAM wParam, const std::wstring& name
 // accessible object of its client area, with every control of the form as a child, child id
 // row + 1.  A graphic control is a simple child (its name, its role: static text or graphic,
 // its place on screen, whether it is shown, hit testing); the push button's child is the
-// button's own object.  0 where the object cannot be made.  The object holds the window's
+// button's own object, and a simple push-button child until its window is made.  0 where the object cannot be made.  The object holds the window's
 // handle only: once the window is gone, it answers that it is gone.
 LRESULT FormAccessibleObject(HWND form, WPARAM wParam);
 

@@ -472,6 +472,7 @@ TEST_F(WindowsTest, TheWindowsAccessibleObjectHasEveryControlAsAChild)
 {
     HWND hwnd = Form(1).hwnd();
     EXPECT_TRUE(AccessibleChildOf(hwnd, 20).state & STATE_SYSTEM_INVISIBLE) << "the window off screen";
+    EXPECT_EQ(AccessibleChildOf(hwnd, 28).role, ROLE_SYSTEM_PUSHBUTTON) << "the button before its window is made";
     Form(1).Show();
     Pump(100);
     IAccessible* accessible = ClientObject(hwnd);
