@@ -154,7 +154,8 @@ function single(site, output) {
         return '';
     });
 
-    html = html.replace(/<link rel="(?:manifest|apple-touch-icon)"[^>]*>\n?/g, '');
+    html = html.replace(/<link rel="(?:manifest|apple-touch-icon|preload)"[^>]*>\n?/g, '');
+    html = html.replace(/<!-- What the program loads before [^>]*-->\n/, '');
     html = html.replace(/<link rel="stylesheet" href="([^"]+)">/g, (all, file) => `<style>\n${inlineUrls(takeFaces(read(file)))}</style>`);
     html = html.replace(/(<link rel="icon"[^>]* href=")([^"]+)(")/g, (all, before, file, after) => before + dataUrl(site, file) + after);
     html = html.replace(/(<img [^>]*src=")([^"]+)(")/g, (all, before, file, after) => before + dataUrl(site, file) + after);
