@@ -17,16 +17,16 @@ const ShulinFit = (() => {
     let extent = null; // { left, top, width, height } in desktop pixels, once a window exists
     let scale = 1;
 
-    // The extent of the desktop's windows, hidden ones included, at scale 1.
-    function measure() {
+    // The extent of the desktop's windows, hidden ones included, laid out at scale 1 for it.
+    function measure(frames) {
+        root.style.setProperty('--shulin-scale', '1');
         let left = Infinity, top = Infinity, right = -Infinity, bottom = -Infinity;
-        for (const frame of desktop.querySelectorAll('.window')) {
+        for (const frame of frames) {
             const hidden = frame.hidden;
             if (hidden) {
                 frame.style.visibility = 'hidden';
                 frame.hidden = false;
             }
-            // offsetLeft and offsetWidth are the frame's own layout pixels, whatever the zoom.
             left = Math.min(left, frame.offsetLeft);
             top = Math.min(top, frame.offsetTop);
             right = Math.max(right, frame.offsetLeft + frame.offsetWidth);
@@ -57,13 +57,16 @@ const ShulinFit = (() => {
         root.classList.toggle('whole-pixels', Math.abs(devicePixels - Math.round(devicePixels)) < 1e-6);
     }
 
-    // A window made or removed changes the extent; one shown or hidden does not.
+    // A window made changes the extent; one shown, hidden or destroyed does not (the page brings
+    // a window to the top by adding it to the desktop again).
+    const known = new Set();
     new MutationObserver(() => {
-        const measured = measure();
-        if (measured) {
-            extent = measured;
-            fit();
-        }
+        const frames = [...desktop.querySelectorAll('.window')];
+        if (frames.every((frame) => known.has(frame)))
+            return;
+        frames.forEach((frame) => known.add(frame));
+        extent = measure(frames);
+        fit();
     }).observe(desktop, { childList: true });
 
     window.addEventListener('resize', fit);
