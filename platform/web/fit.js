@@ -17,27 +17,24 @@ const ShulinFit = (() => {
     let extent = null; // { left, top, width, height } in desktop pixels, once a window exists
     let scale = 1;
 
-    // The extent of the desktop's windows, hidden ones included, laid out at scale 1 for it.
+    // The extent of the desktop's windows, hidden ones included, at scale 1: each frame's place
+    // and its client area's size as the page set them, and its frame and title bar as the style
+    // sheet draws them.  Read from styles alone, so that the page is not laid out an extra time.
     function measure(frames) {
         root.style.setProperty('--shulin-scale', '1');
+        const px = (value) => parseFloat(value) || 0;
         let left = Infinity, top = Infinity, right = -Infinity, bottom = -Infinity;
         for (const frame of frames) {
-            const hidden = frame.hidden;
-            if (hidden) {
-                frame.style.visibility = 'hidden';
-                frame.hidden = false;
-            }
-            left = Math.min(left, frame.offsetLeft);
-            top = Math.min(top, frame.offsetTop);
-            right = Math.max(right, frame.offsetLeft + frame.offsetWidth);
-            bottom = Math.max(bottom, frame.offsetTop + frame.offsetHeight);
-            if (hidden) {
-                frame.hidden = true;
-                frame.style.visibility = '';
-            }
+            const outer = getComputedStyle(frame), client = frame.querySelector('.client');
+            const across = px(outer.borderLeftWidth) + px(outer.paddingLeft) + px(outer.paddingRight) + px(outer.borderRightWidth);
+            const down = px(outer.borderTopWidth) + px(outer.paddingTop) + px(outer.paddingBottom) + px(outer.borderBottomWidth)
+                + px(getComputedStyle(frame.querySelector('.titlebar')).height);
+            const x = px(frame.style.left), y = px(frame.style.top);
+            left = Math.min(left, x);
+            top = Math.min(top, y);
+            right = Math.max(right, x + px(client.style.width) + across);
+            bottom = Math.max(bottom, y + px(client.style.height) + down);
         }
-        if (left === Infinity)
-            return null;
         return { left: left - MARGIN, top: top - MARGIN, width: right - left + 2 * MARGIN, height: bottom - top + 2 * MARGIN };
     }
 
