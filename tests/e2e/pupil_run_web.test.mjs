@@ -23,12 +23,14 @@ after(async () => {
     await server?.close();
 });
 
-// The window on screen: its caption, frame corner and client area, as the desktop shows it.
+// The window on screen: its caption, its frame corner on the page's desktop and its client area
+// on the page, as the desktop shows it.
 async function windowOnScreen(page, caption) {
     for (let i = 0; i < 100; ++i) {
         const shown = await page.$$eval('[role="dialog"]:not([hidden])', (all) => all.map((w) => {
             const r = w.getBoundingClientRect(), c = w.querySelector('.client').getBoundingClientRect();
-            return { caption: w.querySelector('.caption').textContent, frame: [r.left, r.top], outer: [r.width, r.height], client: [c.left, c.top, c.width, c.height] };
+            const d = document.getElementById('desktop').getBoundingClientRect();
+            return { caption: w.querySelector('.caption').textContent, frame: [r.left - d.left, r.top - d.top], outer: [r.width, r.height], client: [c.left, c.top, c.width, c.height] };
         }));
         if (shown.length === 1 && shown[0].caption === caption)
             return shown[0];
