@@ -7,6 +7,9 @@ window.addEventListener('DOMContentLoaded', () => {
     const frame = document.createElement('section');
     frame.className = 'window';
     frame.innerHTML = '<div class="titlebar">数林小径</div><div class="client"><span class="line"></span></div>';
+    // The place and the client area's size as the program's page gives them.
+    Object.assign(frame.style, { left: '72px', top: '94px' });
+    Object.assign(frame.querySelector('.client').style, { width: '673px', height: '404px' });
     document.getElementById('desktop').appendChild(frame);
     const line = frame.querySelector('.line');
     let step = 0;

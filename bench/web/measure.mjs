@@ -98,6 +98,7 @@ function instrument() {
 async function openFresh(which) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
+    await page.bringToFront();
     await page.setViewport(VIEWPORT);
     await page.evaluateOnNewDocument(instrument);
     await page.goto(pages[which].url);
@@ -112,12 +113,17 @@ async function openFresh(which) {
 // before its faces and pictures are loaded.
 async function startup(which) {
     const page = await openFresh(which);
-    const painted = await page.evaluate(() => new Promise((resolve) => new PerformanceObserver((list) => {
-        const fcp = list.getEntriesByName('first-contentful-paint')[0];
-        if (fcp)
-            resolve(fcp.startTime);
-    }).observe({ type: 'paint', buffered: true })));
+    const painted = await page.evaluate(() => new Promise((resolve) => {
+        new PerformanceObserver((list) => {
+            const fcp = list.getEntriesByName('first-contentful-paint')[0];
+            if (fcp)
+                resolve(fcp.startTime);
+        }).observe({ type: 'paint', buffered: true });
+        setTimeout(() => resolve(NaN), 10000);
+    }));
     await page.context_.close();
+    if (Number.isNaN(painted))
+        log(`no first paint reported for ${which}; the run is left out`);
     return painted;
 }
 
@@ -137,6 +143,8 @@ for (const which of ['bare', 'program', 'oneFile'])
 for (let i = 0; i < runs; ++i)
     for (const which of ['bare', 'program', 'oneFile'])
         started[which].push(await startup(which));
+for (const which of Object.keys(started))
+    started[which] = started[which].filter((ms) => !Number.isNaN(ms));
 
 log('browser memory');
 async function memory(which) {
