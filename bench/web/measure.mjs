@@ -235,7 +235,8 @@ for (const [name, r] of [['new problem, range 10', range10], ['new problem, rang
     const frame = r.clicks.map((c) => c.frame), handled = r.clicks.map((c) => c.handled);
     row(`browser: click, ${name}: input to the next frame, ms (median; 99th percentile); handlers alone; Event Timing's clicks ≥ 16 ms`,
         `${f1(median(frame))}; ${f1(quantile(frame, 0.99))}; ${f2(median(handled))}; ${r.slow.length} of ${clicks}`,
-        f1(bareFrame), f2(median(frame) / bareFrame), '≤ 16', holds(quantile(frame, 0.99) <= 16));
+        `${f1(bareFrame)}; ${f1(quantile(bareClicks.clicks.map((c) => c.frame), 0.99))}; —; ${bareClicks.slow.length} of ${clicks}`,
+        f2(median(frame) / bareFrame), '≤ 16', holds(quantile(frame, 0.99) <= 16));
 }
 row(`browser: main thread while the main window waits, ticker running (${idleSeconds} s), % of one core (floor: bare; with an empty 400 ms timer; with a line of text changed every 400 ms)`,
     f3(idleProgram), `${f3(idleBare)}; ${f3(idleTick)}; ${f3(idleText)}`, idleText > 0 ? f2(idleProgram / idleText) : '—', '≤ 0.1', holds(idleProgram <= 0.1));
