@@ -94,6 +94,11 @@ void Application::RequestEnd()
 
 void Application::Dispatch(MSG& message)
 {
+    // A tick goes straight to its window: it is no key for the dialog, and none to translate.
+    if (message.message == WM_TIMER) {
+        DispatchMessageW(&message);
+        return;
+    }
     HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
     if (FormWindow::From(root) && IsDialogMessageW(root, &message))
         return;
