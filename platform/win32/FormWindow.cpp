@@ -8,6 +8,7 @@
 
 #include <windowsx.h>
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -110,14 +111,23 @@ FormWindow* FormWindow::From(HWND hwnd)
 
 void FormWindow::Show()
 {
-    for (const auto& control : controls_)
-        control->MakeWindow();
+    // A control whose window cannot be made is reported once the form is on screen, so that a
+    // failure never leaves the program running with no window at all.
+    std::exception_ptr failure;
+    try {
+        for (const auto& control : controls_)
+            control->MakeWindow();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     shown_ = true;
     application_.FormShownOrHidden();
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
     if (HWND first = FirstTabStop())
         SetFocus(first);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void FormWindow::Hide()
