@@ -22,15 +22,38 @@ const ShulinPage = (() => {
 
     // Whether the system's face of that name holds every character of text: drawn in the face
     // with a bundled face behind it, text is as wide as with the bundled face drawn half as
-    // large again behind it only when no character falls through to the face behind.
-    const measure = document.createElement('canvas').getContext('2d');
-    function faceHolds(f, text) {
-        if (text === '')
-            return true;
+    // large again behind it only when no character falls through to the face behind.  What is
+    // known of a face's characters is kept, so that each is measured about once a page.
+    let measure = null;
+    const known = new Map(); // face as drawn -> Map character -> held
+    function widthsAgree(f, text) {
+        measure = measure || document.createElement('canvas').getContext('2d');
         measure.font = cssFont(f, 40, quoted(f.face) + ', ' + quoted(f.standIn));
         const width = measure.measureText(text).width;
         measure.font = cssFont(f, 40, quoted(f.face) + ', ' + quoted(f.standIn + ' Probe'));
         return measure.measureText(text).width === width;
+    }
+    function faceHolds(f, text) {
+        const key = cssFont(f, 40, quoted(f.face) + ', ' + quoted(f.standIn));
+        if (!known.has(key))
+            known.set(key, new Map());
+        const held = known.get(key);
+        const unknown = [...new Set(text)].filter((c) => !held.has(c));
+        if ([...text].some((c) => held.get(c) === false))
+            return false;
+        if (unknown.length === 0)
+            return true;
+        if (widthsAgree(f, unknown.join(''))) {
+            unknown.forEach((c) => held.set(c, true));
+            return true;
+        }
+        // One character at least falls through: find it, so that the next text with it is known.
+        for (const c of unknown) {
+            held.set(c, widthsAgree(f, c));
+            if (!held.get(c))
+                return false;
+        }
+        return true;
     }
 
     // Sets element's face for its text as a desktop chooses it: the layout's face where the
@@ -81,6 +104,28 @@ const ShulinPage = (() => {
         w.client.appendChild(element);
         w.controls[row] = element;
     }
+
+    // Loads and decodes a picture once, keeping it under its name; settles either way.
+    const decoding = new Map(); // name -> promise
+    function decodePicture(name) {
+        if (!decoding.has(name)) {
+            const picture = new Image();
+            // Lossless WebP: the bitmap's pixels, smaller.  The one-file page holds them inside.
+            const file = 'pictures/' + name + '.webp';
+            picture.src = (typeof SHULIN_INLINED === 'object' && SHULIN_INLINED[file]) || file;
+            decoding.set(name, picture.decode().then(() => pictures.set(name, picture), () => {}));
+        }
+        return decoding.get(name);
+    }
+
+    // The bundled faces and the pictures that the page asks for at once are decoded while the
+    // program itself loads, rather than once it asks for them.
+    document.fonts.forEach((face) => face.load().catch(() => {}));
+    document.querySelectorAll('link[rel="preload"][as="image"]').forEach((link) => {
+        const name = /pictures\/(.+)\.webp$/.exec(link.getAttribute('href'));
+        if (name)
+            decodePicture(name[1]);
+    });
 
     return {
         buildWindow(window, form, caption, left, top, width, height, background, hand, captionFace, captionStandIn) {
@@ -241,13 +286,7 @@ const ShulinPage = (() => {
             program = module;
             const faces = families.flatMap((family) => [family, family + ' Probe'])
                 .map((family) => document.fonts.load('16px ' + quoted(family)).catch(() => []));
-            const images = names.map((name) => {
-                const picture = new Image();
-                // Lossless WebP: the bitmap's pixels, smaller.  The one-file page holds them inside.
-                const file = 'pictures/' + name + '.webp';
-                picture.src = (typeof SHULIN_INLINED === 'object' && SHULIN_INLINED[file]) || file;
-                return picture.decode().then(() => pictures.set(name, picture), () => {});
-            });
+            const images = names.map(decodePicture);
             Promise.all([...faces, ...images]).then(() => program._shulin_start());
         },
 
