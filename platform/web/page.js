@@ -66,6 +66,36 @@ const ShulinPage = (() => {
         element.style.fontFamily = quoted(f.family);
     }
 
+    // The face choices of a hidden window, made in order when it is shown or once the page is
+    // idle, whichever comes first: no frame draws a hidden window's text, and the main window's
+    // first frame does not wait for the measurements of the windows behind it.
+    const pendingFaces = new Map(); // window -> [[element, text]]
+    const whenIdle = (then) => ('requestIdleCallback' in window ? requestIdleCallback(then) : setTimeout(then, 1));
+    function chooseFaceIn(window, frame, element, text) {
+        if (!frame.hidden) {
+            chooseFace(element, text);
+            return;
+        }
+        if (pendingFaces.size === 0)
+            whenIdle(chooseWaitingFaces);
+        if (!pendingFaces.has(window))
+            pendingFaces.set(window, []);
+        pendingFaces.get(window).push([element, text]);
+    }
+    function chooseFacesOf(window) {
+        const waiting = pendingFaces.get(window) || [];
+        pendingFaces.delete(window);
+        waiting.forEach(([element, text]) => chooseFace(element, text));
+    }
+    function chooseWaitingFaces() {
+        const next = pendingFaces.keys().next();
+        if (next.done)
+            return;
+        chooseFacesOf(next.value);
+        if (pendingFaces.size > 0)
+            whenIdle(chooseWaitingFaces);
+    }
+
     function applyFont(element) {
         element.shulinFont = { ...font, family: font.face };
         element.style.fontSize = font.pixels + 'px';
@@ -103,6 +133,8 @@ const ShulinPage = (() => {
         }
         w.client.appendChild(element);
         w.controls[row] = element;
+        if (element.shulinFont)
+            chooseFaceIn(window, w.frame, element, element.textContent);
     }
 
     // Loads and decodes a picture once, keeping it under its name; settles either way.
@@ -145,7 +177,6 @@ const ShulinPage = (() => {
             title.id = 'caption-' + window;
             title.textContent = caption;
             title.shulinFont = { face: captionFace, standIn: captionStandIn, family: captionFace, bold: false, italic: false };
-            chooseFace(title, caption);
             const close = document.createElement('button');
             close.type = 'button';
             close.className = 'close';
@@ -164,6 +195,7 @@ const ShulinPage = (() => {
             frame.append(bar, client);
             desktop.appendChild(frame);
             windows.set(window, { frame, client, controls: [], timers: [] });
+            chooseFaceIn(window, frame, title, caption);
         },
 
         setFont(face, standIn, pixels, bold, italic, colour) {
@@ -180,7 +212,6 @@ const ShulinPage = (() => {
             label.style.background = background;
             applyFont(label);
             label.textContent = text;
-            chooseFace(label, text);
             if (clickable || name) {
                 label.setAttribute('role', clickable ? 'button' : 'img');
                 label.setAttribute('aria-label', name || text);
@@ -209,7 +240,6 @@ const ShulinPage = (() => {
             place(button, left, top, width, height);
             applyFont(button);
             button.textContent = text;
-            chooseFace(button, text);
             if (name)
                 button.setAttribute('aria-label', name);
             addControl(window, row, control, button, hand, visible, true);
@@ -221,6 +251,7 @@ const ShulinPage = (() => {
 
         showWindow(window) {
             const w = windows.get(window);
+            chooseFacesOf(window);
             w.frame.hidden = false;
             desktop.appendChild(w.frame); // the window comes to the top
             const first = w.controls.find((c) => c && c.tagName === 'BUTTON' && !c.hidden);
@@ -236,14 +267,16 @@ const ShulinPage = (() => {
             if (!w)
                 return;
             w.timers.forEach(clearInterval);
+            pendingFaces.delete(window);
             w.frame.remove();
             windows.delete(window);
         },
 
         setText(window, row, text) {
-            const element = windows.get(window).controls[row];
+            const w = windows.get(window);
+            const element = w.controls[row];
             element.textContent = text;
-            chooseFace(element, text);
+            chooseFaceIn(window, w.frame, element, text);
             if (element.getAttribute('role') === 'button' && !element.shulinNamed)
                 element.setAttribute('aria-label', text);
         },
