@@ -7,21 +7,14 @@ import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { launch, open, screen, serve, sleep } from '../platform/web/browser.mjs';
+import { test } from 'node:test';
+import { open, screen, sleep, withSiteAndBrowser } from '../platform/web/browser.mjs';
 
 const MONEY_GREEN = 'c0dcc0', BLUE = '0000ff', RED = 'ff0000', WHITE = 'ffffff', FUCHSIA = 'ff00ff', AQUA = '00ffff',
     SKY_BLUE = 'a6caf0';
 
 let server, browser;
-before(async () => {
-    server = await serve();
-    browser = await launch();
-});
-after(async () => {
-    await browser?.close();
-    await server?.close();
-});
+withSiteAndBrowser((s, b) => { server = s; browser = b; });
 
 // The window on screen: its caption, its frame corner on the page's desktop and its client area
 // on the page, as the desktop shows it.

@@ -5,6 +5,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
+import { after, before } from 'node:test';
 import { inflateSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
@@ -59,6 +60,21 @@ export async function launch() {
         rmSync(profile, { recursive: true, force: true });
     };
     return browser;
+}
+
+// Serves the site and launches the browser before the tests of the file that calls it, and
+// closes both after them; ready(server, browser) hears of them once they are there.
+export function withSiteAndBrowser(ready) {
+    let server, browser;
+    before(async () => {
+        server = await serve();
+        browser = await launch();
+        ready(server, browser);
+    });
+    after(async () => {
+        await browser?.close();
+        await server?.close();
+    });
 }
 
 // Opens the program's page in a new tab of browser and waits for the main window.  What the

@@ -9,22 +9,15 @@ import { extname, join } from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { after, before, describe, test } from 'node:test';
-import { decodePng, launch, serve, site, texts, windowOnScreen } from './browser.mjs';
+import { describe, test } from 'node:test';
+import { decodePng, site, texts, windowOnScreen, withSiteAndBrowser } from './browser.mjs';
 
 const oneFile = process.env.SHULIN_ONE_FILE;
 if (!oneFile)
     throw new Error('SHULIN_ONE_FILE names no file: run through CTest, or set it to build-web/shulin.html');
 
 let server, browser;
-before(async () => {
-    server = await serve();
-    browser = await launch();
-});
-after(async () => {
-    await browser?.close();
-    await server?.close();
-});
+withSiteAndBrowser((s, b) => { server = s; browser = b; });
 
 // The two ways the program reaches a pupil: the served site and the one file opened from disk.
 const sources = [

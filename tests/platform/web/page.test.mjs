@@ -5,20 +5,14 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-    clickControl, controlBox, decodeBmp, launch, open, screen, serve, site, sleep, texts, windowBoxes, windowOnScreen,
+    clickControl, controlBox, decodeBmp, open, screen, serve, site, sleep, texts, windowBoxes, windowOnScreen,
+    withSiteAndBrowser,
 } from './browser.mjs';
 
 let server, browser;
-before(async () => {
-    server = await serve();
-    browser = await launch();
-});
-after(async () => {
-    await browser?.close();
-    await server?.close();
-});
+withSiteAndBrowser((s, b) => { server = s; browser = b; });
 
 const MONEY_GREEN = 'c0dcc0', SKY_BLUE = 'a6caf0', BLUE = '0000ff', FUCHSIA = 'ff00ff', AQUA = '00ffff',
     RED = 'ff0000', TEAL = '008080';
