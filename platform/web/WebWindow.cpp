@@ -30,7 +30,7 @@ void MakeControl(int window, int row, const ControlLayout& control, Colour windo
         if (!page::AddPicture(window, row, control.name, box.left, box.top, PictureName(control.picture), hand, control.visible,
                 control.accessibleName, clickable)) {
             throw std::runtime_error("the picture pictures/" + std::string(PictureName(control.picture)) +
-                ".bmp cannot be loaded");
+                ".webp cannot be loaded");
         }
         break;
     case ControlKind::Button:

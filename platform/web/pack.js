@@ -5,7 +5,11 @@
 //   node pack.js icons ICON.svg DIR          the app icons of 192 and 512 pixels, and a maskable one
 //   node pack.js offline SITE SW.js          the service worker, naming every file of the site and
 //                                            the site's content hash
-//   node pack.js single SITE OUT.html        the whole site in one HTML file that runs from disk
+//   node pack.js page STAGE SITE             SITE/index.html: STAGE's page with its style sheets,
+//                                            scripts and the site's small pictures inside it
+//   node pack.js single STAGE SITE OUT.html  the whole site in one HTML file that runs from disk
+// STAGE holds index.html, the style sheets and scripts that it names, and the program's
+// shulin.js and shulin.wasm.
 // cwebp (Debian's webp), rsvg-convert (librsvg2-bin) and pngquant do the pictures' and icons'
 // encoding.
 
@@ -128,11 +132,18 @@ function replaceOnce(text, what, by, where) {
     return text.slice(0, at) + by + text.slice(at + what.length);
 }
 
-// The page with its style sheets, scripts, fonts, pictures and program inside it.  What only a
-// served site can use, the manifest and the service worker, is left out.
-function single(site, output) {
-    let html = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
-    const read = (file) => fs.readFileSync(path.join(site, file), 'utf8');
+// A picture smaller than this goes inside the page that shows it: its bytes cost less than a
+// request of their own.
+const SMALL_PICTURE = 4096;
+
+// The page made from STAGE (index.html, the style sheets and scripts that it names, and the
+// program's shulin.js and shulin.wasm), with its style sheets and scripts inside it, and the
+// site's small pictures.  With everything, the program, the faces, every picture and the icons
+// go inside it too, and what only a served site can use, the manifest, the preloads and the
+// service worker, is left out: the page then runs from disk.
+function inlinePage(stage, site, everything) {
+    let html = fs.readFileSync(path.join(stage, 'index.html'), 'utf8');
+    const read = (file) => fs.readFileSync(path.join(stage, file), 'utf8');
     const inlineUrls = (css) => css.replace(/url\("?([^")]+)"?\)/g, (all, file) => `url("${dataUrl(site, file)}")`);
     // A script's own '</script' would end the element that holds it.
     const scriptText = (js) => js.replace(/<\/(script)/gi, '<\\/$1');
@@ -154,28 +165,36 @@ function single(site, output) {
         return '';
     });
 
-    html = html.replace(/<link rel="(?:manifest|apple-touch-icon|preload)"[^>]*>\n?/g, '');
-    html = html.replace(/<!-- What the program loads before [^>]*-->\n/, '');
-    html = html.replace(/<link rel="stylesheet" href="([^"]+)">/g, (all, file) => `<style>\n${inlineUrls(takeFaces(read(file)))}</style>`);
-    html = html.replace(/(<link rel="icon"[^>]* href=")([^"]+)(")/g, (all, before, file, after) => before + dataUrl(site, file) + after);
-    html = html.replace(/(<img [^>]*src=")([^"]+)(")/g, (all, before, file, after) => before + dataUrl(site, file) + after);
+    const pictureFiles = siteFiles(site, []).filter((file) => file.startsWith('pictures/'));
+    const inlined = pictureFiles.filter((file) => everything || fs.statSync(path.join(site, file)).size < SMALL_PICTURE);
+    if (everything) {
+        html = html.replace(/<link rel="(?:manifest|apple-touch-icon|preload)"[^>]*>\n?/g, '');
+        html = html.replace(/<!-- What the program loads before [^>]*-->\n/, '');
+    }
+    html = html.replace(/<link rel="stylesheet" href="([^"]+)">/g,
+        (all, file) => `<style>\n${everything ? inlineUrls(takeFaces(read(file))) : read(file)}</style>`);
+    if (everything) {
+        html = html.replace(/(<link rel="icon"[^>]* href=")([^"]+)(")/g, (all, before, file, after) => before + dataUrl(site, file) + after);
+        html = html.replace(/(<img [^>]*src=")([^"]+)(")/g, (all, before, file, after) => before + dataUrl(site, file) + after);
+    }
 
-    // The deferred scripts run in their order once the document is parsed: at the end of the body.
+    // The scripts run in their order at the end of the body, once the document is there, as
+    // the deferred scripts that they were.
     const scripts = [];
     html = html.replace(/<script src="([^"]+)" defer><\/script>\n?/g, (all, file) => {
         scripts.push(file);
         return '';
     });
-    const pictures = Object.fromEntries(siteFiles(site, []).filter((file) => file.startsWith('pictures/'))
-        .map((file) => [file, dataUrl(site, file)]));
-    const bodies = scripts.filter((file) => file !== 'offline.js').map((file) => {
+    const bodies = scripts.filter((file) => !(everything && file === 'offline.js')).map((file) => {
         let js = read(file);
-        if (file === 'shulin.js')
-            js = replaceOnce(js, '"shulin.wasm"', JSON.stringify(dataUrl(site, 'shulin.wasm')), file);
+        if (everything && file === 'page.js')
+            js = replaceOnce(js, '"shulin.wasm"', JSON.stringify(dataUrl(stage, 'shulin.wasm')), file);
         return `<script>\n${scriptText(js)}</script>\n`;
     });
-    const fontData = Object.fromEntries([...fontFiles].map((file) => [file, fs.readFileSync(path.join(site, file)).toString('base64')]));
-    const fonts = `<script>
+    let before = '';
+    if (everything) {
+        const fontData = Object.fromEntries([...fontFiles].map((file) => [file, fs.readFileSync(path.join(site, file)).toString('base64')]));
+        before += `<script>
 (() => {
     const files = ${JSON.stringify(fontData)};
     const bytes = (file) => Uint8Array.from(atob(files[file]), (c) => c.charCodeAt(0)).buffer;
@@ -183,18 +202,30 @@ function single(site, output) {
         document.fonts.add(new FontFace(family, bytes(file), descriptors));
 })();
 </script>\n`;
+    }
     // The pictures that the page asks for by name, under the same names.
-    const table = `<script>\nconst SHULIN_INLINED = ${JSON.stringify(pictures)};\n</script>\n`;
-    html = replaceOnce(html, '</body>', fonts + table + bodies.join('') + '</body>', 'index.html');
-    // The faces' licences travel with them.
-    const licences = siteFiles(site, []).filter((file) => /\.txt$/i.test(file))
-        .map((file) => `\n${file}:\n\n` + read(file).replace(/--+>/g, '- ->')).join('');
-    html = replaceOnce(html, '</html>', '</html>\n<!-- The licences of the bundled faces.' + licences + '-->\n', 'index.html');
-    fs.writeFileSync(output, html);
+    if (inlined.length > 0)
+        before += `<script>\nconst SHULIN_INLINED = ${JSON.stringify(Object.fromEntries(inlined.map((file) => [file, dataUrl(site, file)])))};\n</script>\n`;
+    html = replaceOnce(html, '</body>', before + bodies.join('') + '</body>', 'index.html');
+    if (everything) {
+        // The faces' licences travel with them.
+        const licences = siteFiles(site, []).filter((file) => /\.txt$/i.test(file))
+            .map((file) => `\n${file}:\n\n` + fs.readFileSync(path.join(site, file), 'utf8').replace(/--+>/g, '- ->')).join('');
+        html = replaceOnce(html, '</html>', '</html>\n<!-- The licences of the bundled faces.' + licences + '-->\n', 'index.html');
+    }
+    return html;
+}
+
+function page(stage, site) {
+    fs.writeFileSync(path.join(site, 'index.html'), inlinePage(stage, site, false));
+}
+
+function single(stage, site, output) {
+    fs.writeFileSync(output, inlinePage(stage, site, true));
 }
 
 const [command, ...args] = process.argv.slice(2);
-const commands = { picture, icons, offline, single };
-if (!commands[command] || args.length !== 2)
-    fail('usage: pack.js picture|icons|offline|single IN OUT');
+const commands = { picture, icons, offline, page, single };
+if (!commands[command] || args.length !== commands[command].length)
+    fail('usage: pack.js picture|icons|offline|page|single ARGUMENTS (see the head of pack.js)');
 commands[command](...args);

@@ -150,14 +150,30 @@ const ShulinPage = (() => {
         return decoding.get(name);
     }
 
-    // The bundled faces and the pictures that the page asks for at once are decoded while the
-    // program itself loads, rather than once it asks for them.
+    // The program compiles, and the bundled faces and the pictures that the page asks for at
+    // once are decoded, while the rest of the page loads, rather than once the program asks.
+    const compiling = typeof WebAssembly === 'object' ? compile("shulin.wasm") : null;
+    compiling?.catch(() => {}); // a failure is reported once the program would start
     document.fonts.forEach((face) => face.load().catch(() => {}));
-    document.querySelectorAll('link[rel="preload"][as="image"]').forEach((link) => {
-        const name = /pictures\/(.+)\.webp$/.exec(link.getAttribute('href'));
+    const inlined = typeof SHULIN_INLINED === 'object' ? Object.keys(SHULIN_INLINED) : [];
+    const preloaded = [...document.querySelectorAll('link[rel="preload"][as="image"]')].map((link) => link.getAttribute('href'));
+    for (const file of [...preloaded, ...inlined]) {
+        const name = /^pictures\/(.+)\.webp$/.exec(file);
         if (name)
             decodePicture(name[1]);
-    });
+    }
+
+    // The program's module, compiled as its bytes arrive; where the server does not say that they
+    // are WebAssembly, once they have all arrived.
+    function compile(url) {
+        return fetch(url, { credentials: 'same-origin' }).then((response) => {
+            if (!response.ok)
+                throw new Error(url + ': ' + response.status + ' ' + response.statusText);
+            const copy = response.clone();
+            return WebAssembly.compileStreaming(response)
+                .catch(() => copy.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)));
+        });
+    }
 
     return {
         buildWindow(window, form, caption, left, top, width, height, background, hand, captionFace, captionStandIn) {
@@ -255,7 +271,7 @@ const ShulinPage = (() => {
             w.frame.hidden = false;
             desktop.appendChild(w.frame); // the window comes to the top
             const first = w.controls.find((c) => c && c.tagName === 'BUTTON' && !c.hidden);
-            (first || w.frame).focus();
+            (first || w.frame).focus({ preventScroll: true });
         },
 
         hideWindow(window) {
@@ -332,7 +348,7 @@ const ShulinPage = (() => {
                 leaving = true;
                 deliver(SESSION_END, -1, 0);
             });
-            if (typeof WebAssembly !== 'object') {
+            if (!compiling) {
                 this.reportFailure('这个浏览器不支持 WebAssembly');
                 return;
             }
@@ -340,7 +356,15 @@ const ShulinPage = (() => {
                 this.reportFailure('shulin.js cannot be loaded');
                 return;
             }
-            createShulin().catch((error) => this.reportFailure(String(error)));
+            const fail = (error) => this.reportFailure(String(error));
+            // The module that compiled while the page loaded, made an instance with the
+            // program's imports.
+            const instantiateWasm = (imports, receive) => {
+                compiling.then((module) => WebAssembly.instantiate(module, imports))
+                    .then((instance) => receive(instance)).catch(fail);
+                return {};
+            };
+            createShulin({ instantiateWasm }).catch(fail);
         },
     };
 })();

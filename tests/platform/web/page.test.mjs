@@ -430,20 +430,24 @@ describe('start-up', () => {
     });
 
     const failures = [
-        ['a picture that cannot be loaded', { missing: ['/pictures/wrong-a.webp'] }, /^数林小径无法启动：.*Form2.*wrong-a/],
+        ['a picture that cannot be loaded', { missing: ['/pictures/photo.webp'] }, /^数林小径无法启动：.*Form1.*photo/],
+        ['a program that cannot be loaded', { missing: ['/shulin.wasm'] }, /^数林小径无法启动：.*shulin\.wasm/],
         ['a browser without WebAssembly', { before: (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }) },
             /^数林小径无法启动：这个浏览器不支持 WebAssembly$/],
     ];
     for (const [name, how, line] of failures) {
         test(`${name} ends start-up with one line on the page and no window`, async () => {
             const failing = how.missing ? await serve({ missing: how.missing }) : server;
-            const page = await open(browser, failing.url, { before: how.before, wait: false });
-            await page.waitForSelector('#failure:not([hidden])');
-            assert.match(await page.$eval('#failure', (e) => e.textContent), line);
-            assert.equal(await page.$$eval('.window', (all) => all.length), 0);
-            await page.close();
-            if (failing !== server)
-                await failing.close();
+            try {
+                const page = await open(browser, failing.url, { before: how.before, wait: false });
+                await page.waitForSelector('#failure:not([hidden])');
+                assert.match(await page.$eval('#failure', (e) => e.textContent), line);
+                assert.equal(await page.$$eval('.window', (all) => all.length), 0);
+                await page.close();
+            } finally {
+                if (failing !== server)
+                    await failing.close();
+            }
         });
     }
 });
