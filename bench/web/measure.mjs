@@ -61,8 +61,12 @@ const browser = await puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
     userDataDir: profile,
+    // Chromium's own work that has nothing to do with the page is left out: above all the
+    // address bar's popup, a page of Chromium's own that each new context would load in a
+    // renderer of its own, and which took as much of the processor as the page measured did.
     args: [...(process.getuid() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-background-networking',
-        '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-features=Translate'],
+        '--disable-component-update', '--disable-sync', '--no-first-run',
+        '--disable-features=Translate,WebUIOmniboxPopup,WebUIOmniboxAimPopup,PreloadTopChromeWebUI'],
 });
 
 // Before any script of a page: the wasm memory that the program gets, and the clicks' costs.
@@ -227,8 +231,8 @@ const row = (...cells) => rows.push('| ' + cells.join(' | ') + ' |');
 const [b, p, o] = [median(started.bare), median(started.program), median(started.oneFile)];
 row(`browser: start-up to the painted main window, cold cache, ms (median of ${runs})`, f1(p), f1(b), f2(p / b), '≤ 1.25', holds(p <= 1.25 * b));
 row(`browser: start-up of shulin.html from file://, ms (median of ${runs})`, f1(o), f1(b), f2(o / b), '—', '—');
-row('browser: the site as transferred with gzip, KiB (wasm; JavaScript of the program)',
-    `${f1(transferred(site) / KiB)} (${f1(gz('shulin.wasm') / KiB)}; ${f1(gz('shulin.js') / KiB)})`, '—', '—', '≤ 220', holds(transferred(site) <= 220 * KiB));
+row('browser: the site as transferred with gzip, KiB (wasm; index.html with the page\'s style and scripts)',
+    `${f1(transferred(site) / KiB)} (${f1(gz('shulin.wasm') / KiB)}; ${f1(gz('index.html') / KiB)})`, '—', '—', '≤ 220', holds(transferred(site) <= 220 * KiB));
 row('browser: shulin.html, KiB', f1(statSync(oneFile).size / KiB), '—', '—', '≤ 400', holds(statSync(oneFile).size <= 400 * KiB));
 const bareFrame = median(bareClicks.clicks.map((c) => c.frame));
 for (const [name, r] of [['new problem, range 10', range10], ['new problem, range >100', range100000]]) {
