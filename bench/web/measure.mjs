@@ -29,12 +29,17 @@ const clicks = Number(process.env.BENCH_CLICKS || 60);
 const VIEWPORT = { width: 1366, height: 768 };
 const log = (message) => console.error('bench: ' + message);
 
-// The site at /, the floor at /bench/.
+// The site at /, the floor at /bench/, and the snapshot (below) at /snapshot.html.
+let snapshot = '';
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
     '.webp': 'image/webp', '.woff2': 'font/woff2', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 const benchDir = new URL('.', import.meta.url).pathname;
 const http = createServer((request, response) => {
     let path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    if (path === '/snapshot.html') {
+        response.writeHead(200, { 'Content-Type': types['.html'] }).end(snapshot);
+        return;
+    }
     const root = path.startsWith('/bench/') ? benchDir : site;
     if (path.startsWith('/bench/'))
         path = path.slice('/bench'.length);
@@ -52,6 +57,7 @@ const pages = {
     program: { url: origin + '/', window: '[data-form="Form1"]:not([hidden])' },
     oneFile: { url: pathToFileURL(oneFile).href, window: '[data-form="Form1"]:not([hidden])' },
     bare: { url: origin + '/bench/bare.html', window: '.window' },
+    snapshot: { url: origin + '/snapshot.html', window: '[data-form="Form1"]:not([hidden])' },
     tick: { url: origin + '/bench/bare.html?tick', window: '.window' },
     text: { url: origin + '/bench/bare.html?text', window: '.window' },
 };
@@ -140,12 +146,27 @@ const quantile = (values, q) => {
     return v[Math.min(v.length - 1, Math.ceil(q * v.length) - 1)];
 };
 
+// What the browser's own cost of the main window's content is: the program's page as it stands
+// once started, with its faces, pictures and every window, but without a script, so without the
+// program.  The second floor of start-up.
+{
+    const page = await openFresh('program');
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    snapshot = await page.evaluate(() => {
+        const copy = document.documentElement.cloneNode(true);
+        copy.querySelectorAll('script').forEach((script) => script.remove());
+        return '<!DOCTYPE html>\n' + copy.outerHTML;
+    });
+    await page.context_.close();
+}
+
 log(`browser start-up, ${runs} runs each, alternating`);
-const started = { bare: [], program: [], oneFile: [] };
-for (const which of ['bare', 'program', 'oneFile'])
+const kinds = ['bare', 'snapshot', 'program', 'oneFile'];
+const started = Object.fromEntries(kinds.map((which) => [which, []]));
+for (const which of kinds)
     await startup(which); // the disk's and the browser's own first-run costs
 for (let i = 0; i < runs; ++i)
-    for (const which of ['bare', 'program', 'oneFile'])
+    for (const which of kinds)
         started[which].push(await startup(which));
 for (const which of Object.keys(started))
     started[which] = started[which].filter((ms) => !Number.isNaN(ms));
@@ -228,8 +249,10 @@ const f1 = (v) => v.toFixed(1), f2 = (v) => v.toFixed(2), f3 = (v) => v.toFixed(
 const holds = (ok) => (ok ? 'yes' : '**no**');
 const rows = [];
 const row = (...cells) => rows.push('| ' + cells.join(' | ') + ' |');
-const [b, p, o] = [median(started.bare), median(started.program), median(started.oneFile)];
+const [b, s, p, o] = [median(started.bare), median(started.snapshot), median(started.program), median(started.oneFile)];
 row(`browser: start-up to the painted main window, cold cache, ms (median of ${runs})`, f1(p), f1(b), f2(p / b), '≤ 1.25', holds(p <= 1.25 * b));
+row(`browser: start-up of the started page's snapshot, without its scripts (the window's faces, pictures and text alone), ms (median of ${runs})`,
+    f1(s), f1(b), f2(s / b), '—', '—');
 row(`browser: start-up of shulin.html from file://, ms (median of ${runs})`, f1(o), f1(b), f2(o / b), '—', '—');
 row('browser: the site as transferred with gzip, KiB (wasm; index.html with the page\'s style and scripts)',
     `${f1(transferred(site) / KiB)} (${f1(gz('shulin.wasm') / KiB)}; ${f1(gz('index.html') / KiB)})`, '—', '—', '≤ 220', holds(transferred(site) <= 220 * KiB));
