@@ -164,14 +164,15 @@ const ShulinPage = (() => {
     }
 
     // The program's module, compiled as its bytes arrive; where the server does not say that they
-    // are WebAssembly, once they have all arrived.
+    // are WebAssembly, or the browser cannot compile a stream, once they have all arrived.
     function compile(url) {
         return fetch(url, { credentials: 'same-origin' }).then((response) => {
             if (!response.ok)
                 throw new Error(url + ': ' + response.status + ' ' + response.statusText);
             const copy = response.clone();
-            return WebAssembly.compileStreaming(response)
-                .catch(() => copy.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)));
+            const streaming = typeof WebAssembly.compileStreaming === 'function'
+                ? WebAssembly.compileStreaming(response) : Promise.reject(new Error('no compileStreaming'));
+            return streaming.catch(() => copy.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)));
         });
     }
 

@@ -22,8 +22,9 @@ const types = {
 };
 
 // Serves root (the site) on 127.0.0.1 at a free port; the paths in missing answer 404, as if
-// not there.
-export async function serve({ missing = [], root = site } = {}) {
+// not there, and files whose extension is in untyped come as application/octet-stream, as
+// from a server that does not know them.
+export async function serve({ missing = [], untyped = [], root = site } = {}) {
     const server = createServer((request, response) => {
         const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
         const file = join(root, path.endsWith('/') ? path + 'index.html' : path);
@@ -35,7 +36,8 @@ export async function serve({ missing = [], root = site } = {}) {
             response.writeHead(404).end();
             return;
         }
-        response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' }).end(body);
+        const type = untyped.includes(extname(file)) ? undefined : types[extname(file)];
+        response.writeHead(200, { 'Content-Type': type || 'application/octet-stream' }).end(body);
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };

@@ -429,6 +429,30 @@ describe('start-up', () => {
         await page.close();
     });
 
+    // The program is compiled while its bytes arrive only where the server says that they are
+    // WebAssembly and the browser can; elsewhere once they have all arrived.
+    const slowerCompiles = [
+        ['a server that sends shulin.wasm as application/octet-stream', { untyped: ['.wasm'] }],
+        ['a browser without WebAssembly.compileStreaming',
+            { before: (p) => p.evaluateOnNewDocument(() => { delete WebAssembly.compileStreaming; }) }],
+    ];
+    for (const [name, how] of slowerCompiles) {
+        test(`the program starts all the same with ${name}`, async () => {
+            const serving = how.untyped ? await serve({ untyped: how.untyped }) : server;
+            try {
+                const page = await open(browser, serving.url, { before: how.before, wait: false });
+                await windowOnScreen(page, 'Form1');
+                await clickControl(page, 'Form1', 'Label2');
+                await windowOnScreen(page, 'Form2');
+                assert.deepEqual(page.problems, []);
+                await page.close();
+            } finally {
+                if (serving !== server)
+                    await serving.close();
+            }
+        });
+    }
+
     const failures = [
         ['a picture that cannot be loaded', { missing: ['/pictures/photo.webp'] }, /^数林小径无法启动：.*Form1.*photo/],
         ['a program that cannot be loaded', { missing: ['/shulin.wasm'] }, /^数林小径无法启动：.*shulin\.wasm/],
