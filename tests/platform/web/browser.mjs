@@ -21,10 +21,11 @@ const types = {
     '.webmanifest': 'application/manifest+json',
 };
 
-// Serves root (the site) on 127.0.0.1 at a free port; the paths in missing answer 404, as if
-// not there, and files whose extension is in untyped come as application/octet-stream, as
-// from a server that does not know them.
-export async function serve({ missing = [], untyped = [], root = site } = {}) {
+// Serves root (the site) on 127.0.0.1 at port (by default a free one); the paths in missing
+// answer 404, as if not there, and files whose extension is in untyped come as
+// application/octet-stream, as from a server that does not know them.  close() also drops the
+// browser's open connections, so that the server is gone at once.
+export async function serve({ missing = [], untyped = [], root = site, port = 0 } = {}) {
     const server = createServer((request, response) => {
         const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
         const file = join(root, path.endsWith('/') ? path + 'index.html' : path);
@@ -39,8 +40,12 @@ export async function serve({ missing = [], untyped = [], root = site } = {}) {
         const type = untyped.includes(extname(file)) ? undefined : types[extname(file)];
         response.writeHead(200, { 'Content-Type': type || 'application/octet-stream' }).end(body);
     });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
+    await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
+    return {
+        url: `http://127.0.0.1:${server.address().port}/`,
+        port: server.address().port,
+        close: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
+    };
 }
 
 // Debian's Chromium, headless, with a profile of its own that goes at close.
@@ -149,6 +154,21 @@ export async function clickControl(page, form, control) {
 export function texts(page, form, controls) {
     return page.$eval(`[data-form="${form}"]`, (frame, controls) =>
         controls.map((c) => frame.querySelector(`[data-control="${c}"]`).textContent), controls);
+}
+
+// The problem on show in a drill window and the slot (1..4) of its answer, read from the
+// window's texts.
+export async function problemOf(page, form) {
+    const [question, ...candidates] = await texts(page, form, ['Label20', 'Label21', 'Label22', 'Label23', 'Label24']);
+    const [, a, sign, b] = question.match(/^(\d+)([+-])(\d+)=$/);
+    const answer = String(sign === '+' ? Number(a) + Number(b) : Number(a) - Number(b));
+    return { question, candidates, right: candidates.indexOf(answer) + 1 };
+}
+
+// Which of a drill window's pictures (Image1 wrong, Image2 right) are on show.
+export function visiblePictures(page, form) {
+    return page.$eval(`[data-form="${form}"]`, (frame) =>
+        ['Image1', 'Image2'].filter((c) => !frame.querySelector(`[data-control="${c}"]`).hidden));
 }
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

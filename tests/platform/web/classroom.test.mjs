@@ -3,14 +3,13 @@
 // the one-file page opened from disk, and the sizes of both against their targets.
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join } from 'node:path';
+import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { describe, test } from 'node:test';
-import { decodePng, site, texts, windowOnScreen, withSiteAndBrowser } from './browser.mjs';
+import { decodePng, problemOf, serve, site, texts, visiblePictures, windowOnScreen, withSiteAndBrowser } from './browser.mjs';
 
 const oneFile = process.env.SHULIN_ONE_FILE;
 if (!oneFile)
@@ -66,16 +65,6 @@ async function tap(page, form, control) {
     const r = await page.$eval(selector, (e) => { const b = e.getBoundingClientRect(); return { x: b.left + b.width / 2, y: b.top + b.height / 2 }; });
     await page.touchscreen.tap(r.x, r.y);
 }
-
-async function problemOf(page, form) {
-    const [question, ...candidates] = await texts(page, form, ['Label20', 'Label21', 'Label22', 'Label23', 'Label24']);
-    const [, a, sign, b] = question.match(/^(\d+)([+-])(\d+)=$/);
-    const answer = String(sign === '+' ? Number(a) + Number(b) : Number(a) - Number(b));
-    return { question, right: candidates.indexOf(answer) + 1 };
-}
-
-const shownPictures = (page, form) => page.$eval(`[data-form="${form}"]`, (frame) =>
-    ['Image1', 'Image2'].filter((c) => !frame.querySelector(`[data-control="${c}"]`).hidden));
 
 // Waits for the first frame at a viewport width: the resize event has come, and what it does is done.
 async function resized(page, width) {
@@ -152,7 +141,7 @@ describe('the desktop fits every screen', () => {
             const g = await geometry(page, 'Form2');
             assert.ok(Math.abs(g.scale - Math.min(width / g.extent.width, height / g.extent.height)) < 1e-9, `refitted at ${width} × ${height}`);
             assert.deepEqual(await texts(page, 'Form2', ['Label20', 'Label21', 'Label22', 'Label23', 'Label24', 'Label25']), before);
-            assert.deepEqual(await shownPictures(page, 'Form2'), ['Image1']);
+            assert.deepEqual(await visiblePictures(page, 'Form2'), ['Image1']);
             assert.deepEqual(await page.$$eval('.window:not([hidden])', (all) => all.map((f) => f.dataset.form)), ['Form2']);
         }
         await page.close();
@@ -211,7 +200,7 @@ async function pupilsWayByTaps(url, width, height, ratio) {
     const { right } = await problemOf(page, 'Form2');
     await tap(page, 'Form2', 'Label' + (20 + (right % 4) + 1));
     await whenShown(page, 'Form2', 'Image1');
-    assert.deepEqual(await shownPictures(page, 'Form2'), ['Image1'], 'a wrong pick');
+    assert.deepEqual(await visiblePictures(page, 'Form2'), ['Image1'], 'a wrong pick');
     await tap(page, 'Form2', 'Label' + (20 + right));
     await whenShown(page, 'Form2', 'Image2');
     await tap(page, 'Form2', 'Label19');
@@ -251,11 +240,11 @@ describe('touch', () => {
         await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ ...rightBox, id: 0 }] });
         await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
         await new Promise((resolve) => setTimeout(resolve, 300));
-        assert.ok(!(await shownPictures(page, 'Form2')).includes('Image1'), 'the second finger picked nothing');
+        assert.ok(!(await visiblePictures(page, 'Form2')).includes('Image1'), 'the second finger picked nothing');
         // The next tap of one finger clicks as before.
         await tap(page, 'Form2', 'Label' + (20 + right));
         await whenShown(page, 'Form2', 'Image2');
-        assert.deepEqual(await shownPictures(page, 'Form2'), ['Image2']);
+        assert.deepEqual(await visiblePictures(page, 'Form2'), ['Image2']);
         const menu = await page.$eval('[data-form="Form2"] [data-control="Label21"]', (e) =>
             !e.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true })));
         assert.ok(menu, 'the context menu of a long press is cancelled');
@@ -265,28 +254,12 @@ describe('touch', () => {
     });
 });
 
-// A static server for a copy of the site at a port that stays the same across restarts.
-function serveAt(root, port) {
-    const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json' };
-    const http = createServer((request, response) => {
-        const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-        const file = join(root, path.endsWith('/') ? path + 'index.html' : path);
-        let body;
-        try { body = readFileSync(file); } catch { response.writeHead(404).end(); return; }
-        response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' }).end(body);
-    });
-    return new Promise((resolve) => http.listen(port, '127.0.0.1', () => resolve({
-        port: http.address().port,
-        close: () => new Promise((r) => { http.closeAllConnections(); http.close(r); }),
-    })));
-}
-
 describe('offline and installable', () => {
     test('the site runs again with its server gone, and a changed build shows on the next visit', async () => {
         const copy = mkdtempSync(join(tmpdir(), 'shulin-site-'));
         try {
             cpSync(site, copy, { recursive: true });
-            let http = await serveAt(copy, 0);
+            let http = await serve({ root: copy });
             const url = `http://127.0.0.1:${http.port}/`;
             const page = await openAt(url, 1366, 768, 1);
             await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
@@ -299,7 +272,7 @@ describe('offline and installable', () => {
             const index = join(copy, 'index.html');
             writeFileSync(index, readFileSync(index, 'utf8').replace('<title>数林小径</title>', '<title>数林小径 新版</title>'));
             execFileSync(process.execPath, [join(import.meta.dirname, '../../../platform/web/pack.js'), 'offline', copy, join(import.meta.dirname, '../../../platform/web/sw.js')]);
-            http = await serveAt(copy, http.port);
+            http = await serve({ root: copy, port: http.port });
             await page.reload();
             await windowOnScreen(page, 'Form1');
             assert.equal(await page.title(), '数林小径 新版', 'the new build on the next visit');

@@ -7,8 +7,8 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import {
-    clickControl, controlBox, decodeBmp, open, screen, serve, site, sleep, texts, windowBoxes, windowOnScreen,
-    withSiteAndBrowser,
+    clickControl, controlBox, decodeBmp, open, problemOf, screen, serve, site, sleep, texts, visiblePictures, windowBoxes,
+    windowOnScreen, withSiteAndBrowser,
 } from './browser.mjs';
 
 let server, browser;
@@ -32,19 +32,6 @@ async function openAt(form, options) {
         await windowOnScreen(page, form);
     }
     return page;
-}
-
-// The problem on show and the slot (1..4) of its answer, read from the window's texts.
-async function problemOf(page, form) {
-    const [question, ...candidates] = await texts(page, form, ['Label20', 'Label21', 'Label22', 'Label23', 'Label24']);
-    const [, a, sign, b] = question.match(/^(\d+)([+-])(\d+)=$/);
-    const answer = String(sign === '+' ? Number(a) + Number(b) : Number(a) - Number(b));
-    return { question, candidates, right: candidates.indexOf(answer) + 1 };
-}
-
-function visiblePictures(page, form) {
-    return page.$eval(`[data-form="${form}"]`, (frame) =>
-        ['Image1', 'Image2'].filter((c) => !frame.querySelector(`[data-control="${c}"]`).hidden));
 }
 
 describe('windows', () => {
