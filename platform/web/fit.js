@@ -9,11 +9,16 @@
 // at that size and edges that meet at scale 1 meet at every scale.  Pictures are resampled
 // smoothly, except where one picture pixel is a whole number of device pixels: there each pixel
 // is repeated.  The page never scrolls; a change of the viewport fits the desktop again at once.
+// Where a notch, a rounded corner or a home indicator covers part of the screen, the desktop fits
+// into the safe area that the browser names.
 const ShulinFit = (() => {
     const MARGIN = 8; // CSS pixels of desktop around the windows, at scale 1
 
     const root = document.documentElement;
     const desktop = document.getElementById('desktop');
+    const safeArea = document.createElement('div');
+    safeArea.id = 'safe-area';
+    document.body.appendChild(safeArea);
     let extent = null; // { left, top, width, height } in desktop pixels, once a window exists
     let scale = 1;
 
@@ -38,18 +43,23 @@ const ShulinFit = (() => {
         return { left: left - MARGIN, top: top - MARGIN, width: right - left + 2 * MARGIN, height: bottom - top + 2 * MARGIN };
     }
 
-    // Scales and centres the desktop for the viewport as it is now.
+    // Scales and centres the desktop in the viewport's safe area as it is now.
     function fit() {
-        const width = root.clientWidth, height = root.clientHeight;
-        if (!extent || width === 0 || height === 0)
+        if (!extent)
+            return;
+        const insets = getComputedStyle(safeArea);
+        const [top, right, bottom, left] = ['paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft']
+            .map((side) => parseFloat(insets[side]) || 0);
+        const width = root.clientWidth - left - right, height = root.clientHeight - top - bottom;
+        if (width <= 0 || height <= 0)
             return;
         scale = Math.min(width / extent.width, height / extent.height);
         // The desktop's own left and top are zoomed with it: they are given in desktop pixels.
-        const left = (width - extent.width * scale) / 2 / scale - extent.left;
-        const top = (height - extent.height * scale) / 2 / scale - extent.top;
+        const x = (left + (width - extent.width * scale) / 2) / scale - extent.left;
+        const y = (top + (height - extent.height * scale) / 2) / scale - extent.top;
         root.style.setProperty('--shulin-scale', String(scale));
-        root.style.setProperty('--shulin-left', left + 'px');
-        root.style.setProperty('--shulin-top', top + 'px');
+        root.style.setProperty('--shulin-left', x + 'px');
+        root.style.setProperty('--shulin-top', y + 'px');
         const devicePixels = scale * window.devicePixelRatio;
         root.classList.toggle('whole-pixels', Math.abs(devicePixels - Math.round(devicePixels)) < 1e-6);
     }

@@ -14,7 +14,9 @@ window.addEventListener('load', () => {
         registered = true;
         navigator.serviceWorker.register('sw.js').catch((error) => console.warn('数林小径: no offline copy: ' + error));
     };
-    const whenIdle = () => ('requestIdleCallback' in window ? requestIdleCallback(register, { timeout: 1000 }) : setTimeout(register, 100));
+    // Where the browser has no requestIdleCallback, once the frame after the first paint is drawn.
+    const whenIdle = () => ('requestIdleCallback' in window ? requestIdleCallback(register, { timeout: 1000 })
+        : requestAnimationFrame(() => setTimeout(register, 0)));
     if (typeof PerformanceObserver === 'function' && (PerformanceObserver.supportedEntryTypes || []).includes('paint')) {
         const painted = new PerformanceObserver((list) => {
             if (list.getEntriesByName('first-contentful-paint').length > 0) {

@@ -2,7 +2,8 @@
 
 // The build's steps for the site that need more than a copy:
 //   node pack.js picture IN.bmp OUT.webp   a bitmap as lossless WebP, every pixel kept
-//   node pack.js icons ICON.svg DIR          the app icons of 192 and 512 pixels, and a maskable one
+//   node pack.js icons ICON.svg DIR          the app icons of 192 and 512 pixels, maskable ones, and
+//                                            the 180-pixel home-screen icon of iPhones and iPads
 //   node pack.js offline SITE SW.js          the service worker, naming every file of the site and
 //                                            the site's content hash
 //   node pack.js page STAGE SITE             SITE/index.html: STAGE's page with its style sheets,
@@ -64,20 +65,29 @@ function icons(svgFile, dir) {
     const open = svg.match(/<svg\b[^>]*>/);
     const inner = svg.slice(open.index + open[0].length, svg.lastIndexOf('</svg>'));
     const viewBox = open[0].match(/viewBox="([^"]*)"/)[1];
-    // Maskable: the icon inside the safe circle (80 % of the side), on the window colour to the edges.
-    const maskable = `<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">` +
-        `<rect width="512" height="512" fill="${WINDOW_COLOUR}"/>` +
-        `<svg x="106" y="106" width="300" height="300" viewBox="${viewBox}">${inner}</svg></svg>`;
+    // The icon at iconSide in the middle of a square of side on the window colour, to the edges.
+    const onColour = (side, iconSide) => {
+        const at = (side - iconSide) / 2;
+        return `<svg xmlns="http://www.w3.org/2000/svg" width="${side}" height="${side}" viewBox="0 0 ${side} ${side}">` +
+            `<rect width="${side}" height="${side}" fill="${WINDOW_COLOUR}"/>` +
+            `<svg x="${at}" y="${at}" width="${iconSide}" height="${iconSide}" viewBox="${viewBox}">${inner}</svg></svg>`;
+    };
     fs.mkdirSync(dir, { recursive: true });
-    const maskableFile = path.join(dir, 'maskable.svg');
-    fs.writeFileSync(maskableFile, maskable);
+    const render = (svgText, size, name) => {
+        const file = path.join(dir, name + '.svg');
+        fs.writeFileSync(file, svgText);
+        execFileSync('rsvg-convert', ['-w', String(size), '-h', String(size), file, '-o', path.join(dir, name + '.png')]);
+        fs.unlinkSync(file);
+    };
     for (const size of [192, 512])
         execFileSync('rsvg-convert', ['-w', String(size), '-h', String(size), svgFile, '-o', path.join(dir, `shulin-${size}.png`)]);
+    // Maskable: the icon inside the safe circle (80 % of the side).
     for (const size of [192, 512])
-        execFileSync('rsvg-convert', ['-w', String(size), '-h', String(size), maskableFile, '-o', path.join(dir, `shulin-maskable-${size}.png`)]);
-    fs.unlinkSync(maskableFile);
+        render(onColour(512, 300), size, `shulin-maskable-${size}`);
+    // iOS shows a home-screen icon opaque (black where it is transparent) with corners of its own.
+    render(onColour(180, 160), 180, 'shulin-apple-180');
     // The icon's flat colours and their edges hold in a palette of 64: a third of the size.
-    for (const name of ['shulin-192', 'shulin-512', 'shulin-maskable-192', 'shulin-maskable-512']) {
+    for (const name of ['shulin-192', 'shulin-512', 'shulin-maskable-192', 'shulin-maskable-512', 'shulin-apple-180']) {
         const file = path.join(dir, name + '.png');
         execFileSync('pngquant', ['--speed', '1', '--strip', '--force', '--output', file, '64', file]);
     }

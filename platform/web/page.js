@@ -66,11 +66,15 @@ const ShulinPage = (() => {
         element.style.fontFamily = quoted(f.family);
     }
 
+    // Runs then once the browser has drawn its next frame: where a browser has no
+    // requestIdleCallback, the nearest time at which work no longer delays what is on screen.
+    const afterNextFrame = (then) => requestAnimationFrame(() => setTimeout(then, 0));
+
     // The face choices of a hidden window, made in order when it is shown or once the page is
     // idle, whichever comes first: no frame draws a hidden window's text, and the main window's
     // first frame does not wait for the measurements of the windows behind it.
     const pendingFaces = new Map(); // window -> [[element, text]]
-    const whenIdle = (then) => ('requestIdleCallback' in window ? requestIdleCallback(then) : setTimeout(then, 1));
+    const whenIdle = (then) => ('requestIdleCallback' in window ? requestIdleCallback(then) : afterNextFrame(then));
     function chooseFaceIn(window, frame, element, text) {
         if (!frame.hidden) {
             chooseFace(element, text);
@@ -99,6 +103,7 @@ const ShulinPage = (() => {
     function applyFont(element) {
         element.shulinFont = { ...font, family: font.face };
         element.style.fontSize = font.pixels + 'px';
+        element.style.lineHeight = font.pixels + 'px';
         element.style.fontWeight = font.bold ? '700' : '400';
         element.style.fontStyle = font.italic ? 'italic' : 'normal';
         element.style.color = font.colour;
