@@ -4,8 +4,8 @@
 //   node pack.js picture IN.bmp OUT.webp   a bitmap as lossless WebP, every pixel kept
 //   node pack.js icons ICON.svg DIR          the app icons of 192 and 512 pixels, maskable ones, and
 //                                            the 180-pixel home-screen icon of iPhones and iPads
-//   node pack.js offline SITE SW.js          the service worker, naming every file of the site and
-//                                            the site's content hash
+//   node pack.js offline SITE SW.js          the service worker, naming every file of the site,
+//                                            the program's version and the site's content hash
 //   node pack.js page STAGE SITE             SITE/index.html: STAGE's page with its style sheets,
 //                                            scripts and the site's small pictures inside it
 //   node pack.js single STAGE SITE OUT.html  the whole site in one HTML file that runs from disk
@@ -108,12 +108,24 @@ function siteFiles(site, leaveOut) {
     return found.filter((file) => !leaveOut.includes(file));
 }
 
+// The program's version as the build wrote it into the site's manifest, or null for a site
+// without one.
+function programVersion(site) {
+    const manifest = path.join(site, 'manifest.webmanifest');
+    if (!fs.existsSync(manifest))
+        return null;
+    const version = JSON.parse(fs.readFileSync(manifest, 'utf8')).version;
+    if (!/^\d+\.\d+\.\d+$/.test(version))
+        fail(`${manifest} names no version: ${version}`);
+    return version;
+}
+
 function offline(site, template) {
     const files = siteFiles(site, ['sw.js']);
     const hash = crypto.createHash('sha256');
     for (const file of files)
         hash.update(file + '\0').update(fs.readFileSync(path.join(site, file)));
-    const version = hash.digest('hex').slice(0, 16);
+    const version = [programVersion(site), hash.digest('hex').slice(0, 16)].filter(Boolean).join('-');
     const source = fs.readFileSync(template, 'utf8');
     const line = /^const SITE = .*;$/m;
     if (!line.test(source))
@@ -217,6 +229,10 @@ function inlinePage(stage, site, everything) {
     if (inlined.length > 0)
         before += `<script>\nconst SHULIN_INLINED = ${JSON.stringify(Object.fromEntries(inlined.map((file) => [file, dataUrl(site, file)])))};\n</script>\n`;
     html = replaceOnce(html, '</body>', before + bodies.join('') + '</body>', 'index.html');
+    // The program's version, for whoever looks at the page's source.
+    const version = programVersion(site);
+    if (version)
+        html = replaceOnce(html, '</head>', `<meta name="version" content="${version}">\n</head>`, 'index.html');
     if (everything) {
         // The faces' licences travel with them.
         const licences = siteFiles(site, []).filter((file) => /\.txt$/i.test(file))

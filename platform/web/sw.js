@@ -1,11 +1,11 @@
 'use strict';
 
 // Keeps the whole site for visits without a network.  The build fills in SITE: every file of the
-// site and a hash of their contents, so that each new build is a new worker.  A new worker keeps
-// the new site whole in a cache of its own before it takes over, then drops the caches of the
-// builds before it.  With a network, every request goes to the server (the browser revalidates
-// what it holds), so a published build shows on the next visit; without one, the kept site
-// answers.
+// site, and as its version the program's version with a hash of the files' contents, so that
+// each new build is a new worker.  A new worker keeps the new site whole in a cache of its own
+// before it takes over, then drops the caches of the builds before it.  With a network, every
+// request goes to the server (the browser revalidates what it holds), so a published build shows
+// on the next visit; without one, the kept site answers.
 const SITE = { version: 'unbuilt', files: [] };
 const CACHE = 'shulin-' + SITE.version;
 

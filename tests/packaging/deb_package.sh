@@ -2,13 +2,14 @@
 # Makes the Debian package of a build with cpack and checks its control fields and contents:
 # the name and version, a Depends line that dpkg-shlibdeps filled with the Qt 6 runtime and
 # nothing beyond the libraries the program links, a Chinese font package recommended for the
-# window titles, and the same files as an install.
+# window titles, and the same files as an install.  Given a package (of a release, say), it
+# checks that one instead, and BUILD_DIR is not read.
 #
-#   deb_package.sh BUILD_DIR WORK_DIR
+#   deb_package.sh BUILD_DIR WORK_DIR VERSION [PACKAGE.deb]
 set -euo pipefail
 
-build=${1:?usage: deb_package.sh BUILD_DIR WORK_DIR}
-work=${2:?usage: deb_package.sh BUILD_DIR WORK_DIR}
+usage="usage: deb_package.sh BUILD_DIR WORK_DIR VERSION [PACKAGE.deb]"
+build=${1:?$usage} work=${2:?$usage} version=${3:?$usage} deb=${4:-}
 id=example.xiaohe_studio.shulin
 
 fail() {
@@ -18,21 +19,24 @@ fail() {
 
 rm -rf "$work"
 mkdir -p "$work"
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
-    fail "cpack failed: $(tail -5 "$work/cpack.log")"
-# Without dpkg-shlibdeps or file, cpack only warns and leaves the Depends line empty.
-if grep -qi 'warning' "$work/cpack.log"; then
-    fail "cpack warned: $(grep -i -A2 warning "$work/cpack.log")"
+if [ -z "$deb" ]; then
+    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+        fail "cpack failed: $(tail -5 "$work/cpack.log")"
+    # Without dpkg-shlibdeps or file, cpack only warns and leaves the Depends line empty.
+    if grep -qi 'warning' "$work/cpack.log"; then
+        fail "cpack warned: $(grep -i -A2 warning "$work/cpack.log")"
+    fi
+    debs=("$work"/shulin_*.deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "no single shulin_*.deb in $work"
+    deb=${debs[0]}
 fi
-debs=("$work"/shulin_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "no single shulin_*.deb in $work"
-deb=${debs[0]}
+[ -f "$deb" ] || fail "no package $deb"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = shulin ] || fail "package name $(field Package)"
-[ "$(field Version)" = 1.0.0 ] || fail "version $(field Version)"
+[ "$(field Version)" = "$version" ] || fail "version $(field Version), not $version"
 [ "$(field Section)" = education ] || fail "section $(field Section)"
-[ "$(basename "$deb")" = "shulin_1.0.0_$(dpkg --print-architecture).deb" ] || fail "file name $(basename "$deb")"
+[ "$(basename "$deb")" = "shulin_${version}_$(dpkg --print-architecture).deb" ] || fail "file name $(basename "$deb")"
 
 # The packages of the Depends line, without their versions.
 depends=$(field Depends | tr ',' '\n' | sed 's/(.*)//; s/[[:space:]]//g' | sed '/^$/d' | LC_ALL=C sort)

@@ -277,7 +277,7 @@ describe('offline and installable', () => {
             await windowOnScreen(page, 'Form1');
             assert.equal(await page.title(), '数林小径 新版', 'the new build on the next visit');
             // Once the new worker has kept the new build, it is the only one kept.
-            const version = readFileSync(join(copy, 'sw.js'), 'utf8').match(/"version":"(\w+)"/)[1];
+            const version = readFileSync(join(copy, 'sw.js'), 'utf8').match(/"version":"([\w.-]+)"/)[1];
             await page.waitForFunction(async (kept) => (await caches.keys()).join() === kept, { timeout: 10000 }, 'shulin-' + version);
             await http.close();
             await page.reload();
