@@ -7,13 +7,15 @@
 # and leaves everything in place; a silent uninstall leaves no file, shortcut or registry key
 # behind.  A second install without the desktop shortcut makes none, and its uninstall keeps a
 # desktop file of the same name that the user made; installed again into another folder, the
-# first folder goes.
+# first folder goes.  Given an installer (of a release, say), it goes through that one instead,
+# and BUILD_DIR is not read.
 #
-#   windows_installer.sh BUILD_DIR WORK_DIR VERSION OBJDUMP PROGRAM.exe
+#   windows_installer.sh BUILD_DIR WORK_DIR VERSION OBJDUMP PROGRAM.exe [INSTALLER.exe]
 set -euo pipefail
 
-usage="usage: windows_installer.sh BUILD_DIR WORK_DIR VERSION OBJDUMP PROGRAM.exe"
+usage="usage: windows_installer.sh BUILD_DIR WORK_DIR VERSION OBJDUMP PROGRAM.exe [INSTALLER.exe]"
 build=${1:?$usage} work=${2:?$usage} version=${3:?$usage} objdump=${4:?$usage} built_program=${5:?$usage}
+installer=${6:-}
 title="数林小径"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\shulin'
 step="starting"
@@ -54,11 +56,15 @@ trap finish EXIT
 
 # ---- the installer -----------------------------------------------------------------------
 
-step="making the installer"
-cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
-    fail "cpack failed: $(tail -5 "$work/cpack.log")"
-installer="$work/package/shulin-$version-win64.exe"
-[ -f "$installer" ] || fail "no $installer (made: $(cd "$work/package" && echo *.exe))"
+if [ -z "$installer" ]; then
+    step="making the installer"
+    cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+        fail "cpack failed: $(tail -5 "$work/cpack.log")"
+    installer="$work/package/shulin-$version-win64.exe"
+    [ -f "$installer" ] || fail "no $installer (made: $(cd "$work/package" && echo *.exe))"
+fi
+[ -f "$installer" ] || fail "no installer $installer"
+installer=$(cd "$(dirname "$installer")" && pwd)/$(basename "$installer")
 "$objdump" -f "$installer" | grep -q 'file format pei-x86-64' ||
     fail "the installer is not a 64-bit Windows program"
 
