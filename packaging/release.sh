@@ -88,6 +88,8 @@ size() { echo "$(( ($(stat -c %s "$dist/$1") + 1023) / 1024 )) KiB"; }
 cat >"$dist/shulin-$version-release-notes.md" <<EOF
 # 数林小径 $version（$date）
 
+## 这一版 / In this release
+
 $notes
 
 ## 下载 / Downloads

@@ -26,6 +26,8 @@ work=$(cd "$work" && pwd)
 (cd "$work/unzipped" && cmake -E tar xf "$(cd "$(dirname "$zip")" && pwd)/$(basename "$zip")") ||
     fail "cannot unzip $zip"
 folder=$(basename "$zip" .zip)
+# In Chromium, where the suites run by default.
+export SHULIN_ENGINE=chromium
 export SHULIN_SITE="$work/unzipped/$folder"
 export SHULIN_ONE_FILE=$(cd "$(dirname "$html")" && pwd)/$(basename "$html")
 [ -f "$SHULIN_SITE/index.html" ] || fail "$zip holds no $folder/index.html"
