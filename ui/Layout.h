@@ -108,6 +108,17 @@ constexpr const BundledFont& BundledStandIn(std::string_view layoutFace)
     return kBundledSans;
 }
 
+// The faces that a desktop may offer in a layout face's place with the same width for every
+// character, which count as the layout's face: fontconfig offers them under the face's own name
+// (its metric aliases), and the browsers, which cannot tell them from it, take them so.
+inline constexpr std::array<std::string_view, 2> kArialTwins{"Liberation Sans", "Arimo"};
+constexpr std::span<const std::string_view> MetricTwins(std::string_view layoutFace)
+{
+    if (layoutFace == "Arial")
+        return kArialTwins;
+    return {};
+}
+
 // The mouse pointer over a control or a window: the window's own (over a window: the arrow),
 // or the hand.
 enum class Pointer { Default, Hand };

@@ -15,15 +15,28 @@ QString FromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Whether the desktop has a face of that name (or alias).  Asking once per name spares the
-// toolkit a search through the desktop's fallbacks for every font of a face it does not have.
-bool DesktopHas(const QString& layoutFace)
+// The desktop's face for a layout face: the face itself where the desktop has it, else a metric
+// twin of it that the desktop has, else none (empty).  Asking once per name spares the toolkit a
+// search through the desktop's fallbacks for every font of a face it does not have.
+QString DesktopFace(std::string_view layoutFace)
 {
-    static QHash<QString, bool> known;
-    const auto found = known.constFind(layoutFace);
+    static QHash<QString, QString> known;
+    const QString face = FromUtf8(layoutFace);
+    const auto found = known.constFind(face);
     if (found != known.constEnd())
         return *found;
-    return known.insert(layoutFace, QFontDatabase::hasFamily(layoutFace)).value();
+    QString chosen;
+    if (QFontDatabase::hasFamily(face)) {
+        chosen = face;
+    } else {
+        for (std::string_view twin : MetricTwins(layoutFace)) {
+            if (QFontDatabase::hasFamily(FromUtf8(twin))) {
+                chosen = FromUtf8(twin);
+                break;
+            }
+        }
+    }
+    return known.insert(face, chosen).value();
 }
 
 } // namespace
@@ -45,9 +58,9 @@ QString BundledFamily(std::string_view layoutFace)
 
 QFont LayoutFont(std::string_view layoutFace, int pixels, bool bold, bool italic)
 {
-    const QString face = FromUtf8(layoutFace);
     QStringList families;
-    if (DesktopHas(face))
+    const QString face = DesktopFace(layoutFace);
+    if (!face.isEmpty())
         families << face;
     families << BundledFamily(layoutFace);
     QFont font;

@@ -15,8 +15,9 @@ void RegisterBundledFonts();
 QString BundledFamily(std::string_view layoutFace);
 
 // A font for a layout entry: the named face first where the desktop has it, as a Chinese
-// Windows desktop does, then the bundled face of the same kind.  pixels > 0 is the character
-// height, internal leading not counted (the magnitude of a negative Font.Height).
+// Windows desktop does, or else a metric twin of it (MetricTwins), then the bundled face of the
+// same kind.  pixels > 0 is the character height, internal leading not counted (the magnitude
+// of a negative Font.Height).
 QFont LayoutFont(std::string_view layoutFace, int pixels, bool bold, bool italic);
 
 } // namespace shulin
