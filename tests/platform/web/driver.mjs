@@ -56,7 +56,7 @@
 //   decodePng(buffer), decodeBmp(buffer)
 //                               pixels: .width, .height, .hex(x, y) 'rrggbb', .count(l, t, w, h,
 //                               colour), .colours(l, t, w, h)
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -474,6 +474,7 @@ class WebKitBrowser {
                 await sleep(50);
             }
             const browser = new WebKitBrowser(base, stopAll);
+            browser.display = x.display;
             const { sessionId } = await browser.call('POST', '/session', {
                 capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation', '--javascript-can-open-windows-automatically=true'] } } },
             });
@@ -525,8 +526,34 @@ class WebKitBrowser {
         return run;
     }
 
+    // MiniBrowser's windows on the driver's X server, as X window numbers.
+    xWindows() {
+        try {
+            return execFileSync('xdotool', ['search', '--onlyvisible', '--class', 'MiniBrowser'],
+                { env: { ...process.env, DISPLAY: this.display } }).toString().split('\n').filter(Boolean);
+        } catch {
+            return []; // xdotool finds none
+        }
+    }
+
+    // Gives the window that appeared since before (a list of xWindows()) the keyboard focus, as
+    // a person's click on it would: on the driver's X server no window manager does, and a page
+    // whose window has no focus draws no focus mark and says false to document.hasFocus().
+    async focusNewWindow(before) {
+        for (let i = 0; i < 40; ++i) {
+            const made = this.xWindows().filter((w) => !before.includes(w));
+            if (made.length > 0) {
+                execFileSync('xdotool', ['windowfocus', '--sync', made[made.length - 1]], { env: { ...process.env, DISPLAY: this.display } });
+                return;
+            }
+            await sleep(25);
+        }
+    }
+
     async newPage() {
+        const before = this.xWindows();
         const { handle } = await this.use(this.home, (s) => this.call('POST', s + '/window/new', { type: 'window' }));
+        await this.focusNewWindow(before);
         this.known.add(handle);
         const page = new WebKitPage(this, handle);
         await page.setViewport({ width: 820, height: 560 });
