@@ -1,29 +1,52 @@
-// The pupil's way through the browser version, in headless Chromium: the main window, the
-// addition drill, the subtraction drill, closing the main window, and a browser without
-// WebAssembly.  It sees the program as a person does: the pixels on screen, and where each
-// window lies as the desktop shows it (its frame and close box).  With SHULIN_SHOTS set to a
-// folder, it saves one picture of each window with its frame there (web-*.png).
+// The pupil's way through the browser version, in the engine that SHULIN_ENGINE names
+// (Chromium, Firefox or WebKit): the main window, the addition drill, the subtraction drill,
+// closing the main window, and a browser without WebAssembly.  It sees the program as a person
+// does: the pixels on screen, and where each window lies as the desktop shows it (its frame and
+// close box).  With SHULIN_SHOTS set to a folder, it saves one picture of each window with its
+// frame there: web-*.png from Chromium, web-firefox-*.png and web-webkit-*.png from the others.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { test } from 'node:test';
-import { open, screen, sleep, withSiteAndBrowser } from '../platform/web/browser.mjs';
+import { after, before, test } from 'node:test';
+import { decodePng, engine, launch, serve, sleep } from '../platform/web/driver.mjs';
 
 const MONEY_GREEN = 'c0dcc0', BLUE = '0000ff', RED = 'ff0000', WHITE = 'ffffff', FUCHSIA = 'ff00ff', AQUA = '00ffff',
-    SKY_BLUE = 'a6caf0';
+    SKY_BLUE = 'a6caf0', BLACK = '000000', FACE = 'd4d0c8', SHADOW = '808080', DARK = '404040';
 
 let server, browser;
-withSiteAndBrowser((s, b) => { server = s; browser = b; });
+before(async () => {
+    server = await serve();
+    browser = await launch();
+});
+after(async () => {
+    await browser?.close();
+    await server?.close();
+});
 
-// The window on screen: its caption, its frame corner on the page's desktop and its client area
-// on the page, as the desktop shows it.
+// The program's page in a new tab whose viewport just holds the desktop's windows, so that a
+// desktop pixel is a page pixel; closed when the test ends, however it ends.
+async function openProgram(t, options) {
+    const page = await browser.open(server.url, options);
+    t.after(() => page.close());
+    await page.waitFor(() => document.querySelector('[data-form="Form1"]:not([hidden])'));
+    const extent = await page.evaluate(() => ShulinFit.extent);
+    await page.setViewport({ width: extent.width, height: extent.height });
+    await page.waitFor(() => ShulinFit.scale === 1);
+    return page;
+}
+
+// The window on screen: its caption, its frame corner on the page's desktop, the frame's box
+// on the page and its client area on the page, as the desktop shows it.
 async function windowOnScreen(page, caption) {
     for (let i = 0; i < 100; ++i) {
-        const shown = await page.$$eval('[role="dialog"]:not([hidden])', (all) => all.map((w) => {
+        const shown = await page.evaluate(() => [...document.querySelectorAll('[role="dialog"]:not([hidden])')].map((w) => {
             const r = w.getBoundingClientRect(), c = w.querySelector('.client').getBoundingClientRect();
             const d = document.getElementById('desktop').getBoundingClientRect();
-            return { caption: w.querySelector('.caption').textContent, frame: [r.left - d.left, r.top - d.top], outer: [r.width, r.height], client: [c.left, c.top, c.width, c.height] };
+            return {
+                caption: w.querySelector('.caption').textContent, frame: [r.left - d.left, r.top - d.top],
+                box: { x: r.left, y: r.top, width: r.width, height: r.height }, client: [c.left, c.top, c.width, c.height],
+            };
         }));
         if (shown.length === 1 && shown[0].caption === caption)
             return shown[0];
@@ -32,9 +55,16 @@ async function windowOnScreen(page, caption) {
     assert.fail(`no window "${caption}" alone on screen`);
 }
 
-// A picture of the client area, read by pixels.
+// A picture's file name for this engine: Chromium's pictures keep the names they always had.
+const shotName = (name) => (engine === 'chromium' ? `web-${name}` : `web-${engine}-${name}`);
+
+// Resolves once the page has drawn a frame since the call: what a click changed is on screen.
+const painted = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+
+// A picture of the client area as it stands, read by pixels.
 async function shoot(page, w) {
-    const shot = await screen(page);
+    await painted(page);
+    const shot = decodePng(await page.screenshot());
     const [cx, cy] = w.client;
     return {
         hex: (x, y) => shot.hex(cx + x, cy + y),
@@ -48,15 +78,24 @@ async function shoot(page, w) {
             return hash.digest('hex');
         },
         save: async (name) => {
-            if (process.env.SHULIN_SHOTS) {
-                const [[x, y], [width, height]] = [w.frame, w.outer];
-                writeFileSync(join(process.env.SHULIN_SHOTS, name), await page.screenshot({ clip: { x, y, width, height } }));
-            }
+            if (process.env.SHULIN_SHOTS)
+                writeFileSync(join(process.env.SHULIN_SHOTS, shotName(name)), await page.screenshot({ clip: w.box }));
         },
     };
 }
 
-const click = (page, w, [l, t, width, height]) => page.mouse.click(w.client[0] + l + width / 2, w.client[1] + t + height / 2);
+// Waits until the program has ended: its tab is closed (a browser may close a tab that holds
+// only the program's page) or shows the empty desktop with no window left.
+async function programEnded(page) {
+    const closed = page.closed().then(() => 'closed');
+    const desktop = page.waitFor(() => !document.getElementById('ended').hidden).then(() => 'desktop',
+        (error) => Promise.race([closed, sleep(2000).then(() => { throw error; })]));
+    const ended = await Promise.race([closed, desktop]);
+    if (ended === 'desktop')
+        assert.equal(await page.evaluate(() => document.querySelectorAll('[role="dialog"]').length), 0, 'no window after the end');
+}
+
+const click = (page, w, [l, t, width, height]) => page.click(w.client[0] + l + width / 2, w.client[1] + t + height / 2);
 
 async function checkMainWindow(page, w) {
     assert.deepEqual([...w.frame, w.client[2], w.client[3]], [72, 94, 673, 404]);
@@ -72,7 +111,7 @@ async function checkMainWindow(page, w) {
         s = await shoot(page, w);
     }
     assert.ok(s.count(384, 360, 233, 19, RED) > 0, 'the greeting in red');
-    await s.save('web-main-window.png');
+    await s.save('main-window.png');
     const first = s.digest(384, 360, 233, 19);
     for (let i = 0; i < 40 && s.digest(384, 360, 233, 19) === first; ++i) {
         await sleep(100);
@@ -108,11 +147,26 @@ function picturesSeen(s, { pictures: [x, y], wrong: [w, h] }) {
     return 'other';
 }
 
+// The next-problem button as a desktop draws it with the keyboard focus, in every engine: a
+// raised face, white at its top-left edge and grey and dark at its bottom-right one, and a dotted
+// rectangle 3 pixels inside its edge, a black dot at every second pixel.
+function checkFocusedButton(s, [l, t, width, height]) {
+    const corners = [s.hex(l, t), s.hex(l + 2, t + 2), s.hex(l + width - 2, t + height - 2), s.hex(l + width - 1, t + height - 1)];
+    assert.deepEqual(corners, [WHITE, FACE, SHADOW, DARK], 'the raised face of the button');
+    const dots = [[l + 3, t + 3, width - 6, 1], [l + 3, t + height - 4, width - 6, 1], [l + 3, t + 3, 1, height - 6], [l + width - 4, t + 3, 1, height - 6]];
+    for (const [x, y, w, h] of dots) {
+        const n = s.count(x, y, w, h, BLACK), half = Math.max(w, h) / 2;
+        assert.ok(Math.abs(n - half) <= 1, `${n} black dots along ${[x, y, w, h]}, one at every second pixel`);
+        assert.ok(s.only(x, y, w, h, BLACK, FACE), `the focus rectangle along ${[x, y, w, h]} is black dots on the face`);
+    }
+    assert.equal(s.count(l + 1, t + 2, width - 3, 1, BLACK) + s.count(l + 2, t + 1, 1, height - 3, BLACK), 0, 'nothing drawn between the edge and the focus rectangle');
+}
+
 const problemDigest = (s, layout) => [layout.question, ...layout.slots].map((box) => s.digest(...box)).join();
 
-async function drill(name) {
+async function drill(t, name) {
     const layout = layouts[name];
-    const page = await open(browser, server.url);
+    const page = await openProgram(t);
     const main = await windowOnScreen(page, '数林小径');
     if (name === 'addition')
         await checkMainWindow(page, main);
@@ -129,6 +183,7 @@ async function drill(name) {
     assert.ok(s.count(...layout.readout, BLUE) > 20, 'the readout "范围是10" in blue');
     assert.ok(s.count(...layout.question, RED) > 20, 'the opening problem in red');
     assert.equal(picturesSeen(s, layout), 'none');
+    checkFocusedButton(s, layout.button);
     const readout10 = s.digest(...layout.readout);
 
     const pick = async (slot) => {
@@ -151,7 +206,7 @@ async function drill(name) {
     }
     assert.equal(seen, 'wrong');
     if (layout.shotWhen === 'wrong')
-        await s.save(`web-${name}-window.png`);
+        await s.save(`${name}-window.png`);
     for (const slot of [2, 3, 4]) {
         if ((seen = await pick(slot)) === 'right')
             break;
@@ -159,7 +214,7 @@ async function drill(name) {
     }
     assert.equal(seen, 'right', 'the right picture covers the wrong one');
     if (layout.shotWhen === 'right')
-        await s.save(`web-${name}-window.png`);
+        await s.save(`${name}-window.png`);
     assert.equal(await pick(1), 'right', 'a wrong pick after the right one changes nothing');
 
     await click(page, w, layout.over100);
@@ -173,28 +228,24 @@ async function drill(name) {
     assert.equal(s.digest(...layout.readout), readout, 'the next problem leaves the readout');
     assert.notEqual(problemDigest(s, layout), problem, 'a new problem');
 
-    await page.click('[role="dialog"]:not([hidden]) [aria-label="关闭"]');
-    await page.waitForSelector('#ended:not([hidden])');
-    assert.equal(await page.$$eval('[role="dialog"]', (all) => all.length), 0, 'no window after the end');
-    assert.deepEqual(page.problems, []);
-    await page.close();
+    await page.clickElement('[role="dialog"]:not([hidden]) [aria-label="关闭"]');
+    await programEnded(page);
+    assert.deepEqual(await page.problems(), []);
 }
 
-test('the main window, then the addition drill: wrong and right picks, a range, the next problem, the close box', () => drill('addition'));
-test('the subtraction drill the same way', () => drill('subtraction'));
+test('the main window, then the addition drill: wrong and right picks, a range, the next problem, the close box', (t) => drill(t, 'addition'));
+test('the subtraction drill the same way', (t) => drill(t, 'subtraction'));
 
-test('closing the main window ends the program', async () => {
-    const page = await open(browser, server.url);
+test('closing the main window ends the program', async (t) => {
+    const page = await openProgram(t);
     await windowOnScreen(page, '数林小径');
-    await page.click('[role="dialog"]:not([hidden]) [aria-label="关闭"]');
-    await page.waitForSelector('#ended:not([hidden])');
-    assert.equal(await page.$$eval('[role="dialog"]', (all) => all.length), 0);
-    await page.close();
+    await page.clickElement('[role="dialog"]:not([hidden]) [aria-label="关闭"]');
+    await programEnded(page);
 });
 
-test('a browser without WebAssembly shows why the program cannot start', async () => {
-    const page = await open(browser, server.url, { wait: false, before: (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }) });
-    await page.waitForSelector('#failure:not([hidden])');
-    assert.equal(await page.$$eval('[role="dialog"]', (all) => all.length), 0);
-    await page.close();
+test('a browser without WebAssembly shows why the program cannot start', async (t) => {
+    const page = await browser.open(server.url, { preload: () => { delete window.WebAssembly; } });
+    t.after(() => page.close());
+    await page.waitFor(() => !document.getElementById('failure').hidden);
+    assert.equal(await page.evaluate(() => document.querySelectorAll('[role="dialog"]').length), 0);
 });
