@@ -148,10 +148,19 @@ ControlFont::ControlFont(const FontSpec& wanted, std::wstring_view text, UINT dp
 
 void ControlFont::MakeLayoutFace()
 {
-    const std::wstring face = Widen(wanted_.face);
     const auto charset = static_cast<BYTE>(wanted_.charset);
-    const FontKey key{face, wanted_.height, wanted_.bold, wanted_.italic, charset, dpi_};
-    layoutFace_ = SharedFont(key, wanted_, [&](HFONT font) { return IsFace(font, face) && HasHeight(font, wanted_, dpi_); });
+    const auto desktopFace = [&](std::string_view name) {
+        const std::wstring face = Widen(name);
+        const FontKey key{face, wanted_.height, wanted_.bold, wanted_.italic, charset, dpi_};
+        return SharedFont(key, wanted_, [&](HFONT font) { return IsFace(font, face) && HasHeight(font, wanted_, dpi_); });
+    };
+    // The face itself, else a face that the desktop offers in its place with the same widths.
+    layoutFace_ = desktopFace(wanted_.face);
+    for (std::string_view twin : MetricTwins(wanted_.face)) {
+        if (layoutFace_)
+            break;
+        layoutFace_ = desktopFace(twin);
+    }
 }
 
 void ControlFont::SetDpi(UINT dpi, std::wstring_view text)

@@ -10,11 +10,12 @@
 
 namespace shulin::win32 {
 
-// The font of one control: the layout's face where the desktop has it at the layout's height
-// and it holds a glyph for every character of the control's text, else the bundled face of the
-// same kind (registered by RegisterBundledFonts).  Either at the layout's Font.Height scaled to
-// the window's DPI, with the layout's weight, slant and character set.  The fonts themselves
-// are made once for the process and shared by every control that wants the same.
+// The font of one control: the layout's face, or else a metric twin of it (MetricTwins), where
+// the desktop has it at the layout's height and it holds a glyph for every character of the
+// control's text, else the bundled face of the same kind (registered by RegisterBundledFonts).
+// Either at the layout's Font.Height scaled to the window's DPI, with the layout's weight, slant
+// and character set.  The fonts themselves are made once for the process and shared by every
+// control that wants the same.
 class ControlFont {
 public:
     // text: what the control shows first; dpi: its window's.
