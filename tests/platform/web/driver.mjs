@@ -51,7 +51,8 @@
 //   page.requests()             the addresses the tab asked for since it opened
 //   page.fonts(selector)        the faces the first element's text is drawn in (can.platformFonts)
 //   page.installabilityErrors() why the engine would not install the site (can.installability)
-//   page.closed()               resolves once the tab is gone (as after window.close())
+//   page.closed({ timeout = 10000 })
+//                               resolves once the tab is gone (as after window.close())
 //   page.close()                closes the tab (again does nothing)
 //   decodePng(buffer), decodeBmp(buffer)
 //                               pixels: .width, .height, .hex(x, y) 'rrggbb', .count(l, t, w, h,
@@ -222,7 +223,7 @@ class PuppeteerBrowser {
     }
 
     async waitForTab(test, { timeout = 10000 } = {}) {
-        const target = await this.browser.waitForTarget((t) => t.type() === 'page' && test(t.url()), { timeout });
+        const target = await this.browser.waitForTarget((t) => t.type() === 'page' && test(asked(t.url())), { timeout });
         return new PuppeteerPage(await target.page(), false);
     }
 
@@ -233,6 +234,12 @@ class PuppeteerBrowser {
             rmSync(this.profile, { recursive: true, force: true });
         }
     }
+}
+
+// The address a tab was asked to show: Firefox shows its error page in place of one it cannot
+// reach, with the address in it.
+function asked(url) {
+    return url.startsWith('about:neterror?') ? new URLSearchParams(url.slice(url.indexOf('?') + 1)).get('u') : url;
 }
 
 class PuppeteerPage {
@@ -258,7 +265,7 @@ class PuppeteerPage {
 
     goto(url) { return this.page.goto(url); }
     reload() { return this.page.reload(); }
-    url() { return this.page.url(); }
+    url() { return asked(this.page.url()); }
     evaluate(fn, ...args) { return this.page.evaluate(fn, ...args); }
 
     async waitFor(fn, { timeout = 10000 } = {}, ...args) {
@@ -354,7 +361,13 @@ class PuppeteerPage {
         }
     }
 
-    closed() { return this.gone; }
+    closed({ timeout = 10000 } = {}) {
+        let timer;
+        const late = new Promise((resolve, reject) => {
+            timer = setTimeout(() => reject(new Error(`the tab was still open after ${timeout} ms`)), timeout);
+        });
+        return Promise.race([this.gone, late]).finally(() => clearTimeout(timer));
+    }
 
     async close() {
         if (!this.page.isClosed())
@@ -503,6 +516,8 @@ class WebKitBrowser {
             method,
             headers: body ? { 'Content-Type': 'application/json; charset=utf-8' } : {},
             body: body ? JSON.stringify(body) : undefined,
+            // No command of the tests' takes a minute: a browser that hangs fails the test.
+            signal: AbortSignal.timeout(60000),
         });
         const answer = await response.json();
         if (answer.value && answer.value.error) {
@@ -688,13 +703,24 @@ class WebKitPage {
         for (let i = 0; i < 3; ++i) {
             const chrome = this.browser.chrome || { width: 0, height: 0 };
             await this.command('POST', '/window/rect', { width: width + chrome.width, height: height + chrome.height });
-            const rect = await this.command('GET', '/window/rect');
-            const inner = await this.command('POST', '/execute/sync', { script: 'return [innerWidth, innerHeight]', args: [] });
+            // On a busy machine the page may hear of its new size a while after the window has
+            // it: the sizes are read until they are the ones wanted or stay as they are.
+            let rect, inner, before = '';
+            for (let wait = 0; wait < 2000; wait += 50) {
+                rect = await this.command('GET', '/window/rect');
+                inner = await this.command('POST', '/execute/sync', { script: 'return [innerWidth, innerHeight]', args: [] });
+                const now = JSON.stringify([rect.width, rect.height, inner]);
+                if ((inner[0] === width && inner[1] === height) || now === before)
+                    break;
+                before = now;
+                await sleep(50);
+            }
             if (inner[0] === width && inner[1] === height)
                 return;
             this.browser.chrome = { width: rect.width - inner[0], height: rect.height - inner[1] };
         }
-        throw new Error(`webkit's viewport did not become ${width} × ${height}`);
+        const inner = await this.command('POST', '/execute/sync', { script: 'return [innerWidth, innerHeight]', args: [] });
+        throw new Error(`webkit's viewport did not become ${width} × ${height}: ${inner.join(' × ')}, the window ${JSON.stringify(await this.command('GET', '/window/rect'))}`);
     }
 
     pointer(type, actions) {
@@ -770,11 +796,14 @@ class WebKitPage {
     fonts() { throw new Error('webkit does not say which faces it drew a text in'); }
     installabilityErrors() { throw new Error('webkit does not say whether it would install a site'); }
 
-    async closed() {
+    async closed({ timeout = 10000 } = {}) {
+        const end = Date.now() + timeout;
         while (!this.isClosed) {
             const handles = await this.browser.call('GET', this.browser.session + '/window/handles');
             if (!handles.includes(this.handle))
                 break;
+            if (Date.now() > end)
+                throw new Error(`the tab was still open after ${timeout} ms`);
             await sleep(50);
         }
         this.isClosed = true;
