@@ -58,7 +58,7 @@ dist=$(cd "$dist" && pwd)
 
 cpack -G NSIS --config "$windows/CPackConfig.cmake" -B "$work/nsis" >"$work/nsis.log" 2>&1 ||
     fail "cpack -G NSIS failed: $(tail -5 "$work/nsis.log")"
-cp "$work/nsis/shulin-$version-win64.exe" "$dist/shulin-$version-win64-setup.exe"
+cp "$work/nsis/shulin-$version-win64-setup.exe" "$dist/shulin-$version-win64-setup.exe"
 cp "$windows/platform/win32/shulin.exe" "$dist/shulin-$version-win64.exe"
 
 # ---- Linux: the Debian package ---------------------------------------------------------------

@@ -1,7 +1,7 @@
 # The Windows installer: shulin.exe, made by CPack's NSIS generator with makensis on the build
 # machine.  It installs for the current user alone, without administrator rights, under
 # %LOCALAPPDATA%\Programs (NSIS.template.in beside this file, which CPack takes in place of its
-# own).  `cpack -G NSIS` in the build tree makes shulin-<version>-win64.exe there.
+# own).  `cpack -G NSIS` in the build tree makes shulin-<version>-win64-setup.exe there.
 #
 # Included from the directory that defines the target shulin.
 
@@ -23,8 +23,10 @@ set(CPACK_PACKAGE_NAME shulin)
 set(CPACK_PACKAGE_VENDOR "小禾工作室")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "数林小径")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://xiaohe-studio.example/")
-# Both named by the 64-bit build: shulin-<version>-win64.exe.
+# Named by the 64-bit build, and as a release names it beside the program alone
+# (shulin-<version>-win64.exe): shulin-<version>-win64-setup.exe.
 set(CPACK_SYSTEM_NAME win64)
+set(CPACK_PACKAGE_FILE_NAME shulin-${PROJECT_VERSION}-win64-setup)
 # A release build links shulin.exe stripped, and the installer carries that very file, the one
 # a teacher may copy as it is; other builds are stripped on the way in.
 if(NOT CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")

@@ -60,7 +60,7 @@ if [ -z "$installer" ]; then
     step="making the installer"
     cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
         fail "cpack failed: $(tail -5 "$work/cpack.log")"
-    installer="$work/package/shulin-$version-win64.exe"
+    installer="$work/package/shulin-$version-win64-setup.exe"
     [ -f "$installer" ] || fail "no $installer (made: $(cd "$work/package" && echo *.exe))"
 fi
 [ -f "$installer" ] || fail "no installer $installer"
