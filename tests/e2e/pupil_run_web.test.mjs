@@ -87,10 +87,10 @@ async function shoot(page, w) {
 // Waits until the program has ended: its tab is closed (a browser may close a tab that holds
 // only the program's page) or shows the empty desktop with no window left.
 async function programEnded(page) {
-    const closed = page.closed().then(() => 'closed');
-    const desktop = page.waitFor(() => !document.getElementById('ended').hidden).then(() => 'desktop',
-        (error) => Promise.race([closed, sleep(2000).then(() => { throw error; })]));
-    const ended = await Promise.race([closed, desktop]);
+    const ended = await Promise.any([
+        page.closed().then(() => 'closed'),
+        page.waitFor(() => !document.getElementById('ended').hidden).then(() => 'desktop'),
+    ]).catch(() => assert.fail('the program neither closed its tab nor showed the empty desktop'));
     if (ended === 'desktop')
         assert.equal(await page.evaluate(() => document.querySelectorAll('[role="dialog"]').length), 0, 'no window after the end');
 }

@@ -1,6 +1,9 @@
-// The browser version in a classroom, in headless Chromium: the desktop fitted to every screen
-// from a phone to a whiteboard, taps, the site kept for visits without a network, installable,
-// the one-file page opened from disk, and the sizes of both against their targets.
+// The browser version in a classroom, in the engine that SHULIN_ENGINE names (Chromium, Firefox
+// or WebKit): the desktop fitted to every screen from a phone to a whiteboard, taps, what Safari
+// on iPhones and iPads reads, the site kept for visits without a network, installable, the
+// one-file page opened from disk, and the sizes of both against their targets.  What an engine
+// cannot emulate (a device pixel ratio, a touch screen, a narrow window, an install) is said in
+// the name of the test that it skips or shortens.
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -8,15 +11,23 @@ import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { describe, test } from 'node:test';
-import { decodePng, problemOf, serve, site, texts, visiblePictures, windowOnScreen, withSiteAndBrowser } from './browser.mjs';
+import { after, before, describe, test } from 'node:test';
+import { can, engine, launch, minWidth, serve, sleep } from './driver.mjs';
 
+const site = process.env.SHULIN_SITE;
 const oneFile = process.env.SHULIN_ONE_FILE;
-if (!oneFile)
-    throw new Error('SHULIN_ONE_FILE names no file: run through CTest, or set it to build-web/shulin.html');
+if (!site || !oneFile)
+    throw new Error('SHULIN_SITE and SHULIN_ONE_FILE name no site: run through CTest, or set them to build-web/site and build-web/shulin.html');
 
 let server, browser;
-withSiteAndBrowser((s, b) => { server = s; browser = b; });
+before(async () => {
+    server = await serve();
+    browser = await launch();
+});
+after(async () => {
+    await browser?.close();
+    await server?.close();
+});
 
 // The two ways the program reaches a pupil: the served site and the one file opened from disk.
 const sources = [
@@ -24,24 +35,58 @@ const sources = [
     { name: 'shulin.html from file://', url: () => pathToFileURL(oneFile).href },
 ];
 
-// Opens url in a new tab with a viewport of width × height CSS pixels at ratio, and waits for
-// the main window.  A touch screen (and a phone's browser) where touch says so.
-async function openAt(url, width, height, ratio, { touch = false } = {}) {
-    const page = await browser.newPage();
-    page.problems = [];
-    page.on('pageerror', (error) => page.problems.push('error: ' + error.message));
-    page.on('console', (message) => message.type() === 'error' && page.problems.push('console: ' + message.text()));
-    await page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch, isMobile: touch });
-    await page.goto(url);
+// Opens url in a new tab with a viewport of width × height CSS pixels at ratio (a touch screen
+// where touch says so), waits for the main window, and closes the tab when the test ends.
+async function openAt(t, url, { width, height, ratio = 1, touch = false }) {
+    const page = await browser.open(url, { width, height, ratio, touch });
+    t.after(() => page.close());
     await windowOnScreen(page, 'Form1');
     return page;
+}
+
+const windowOnScreen = (page, form) => page.waitFor((f) => document.querySelector(`[data-form="${f}"]:not([hidden])`) !== null, {}, form);
+
+const whenShown = (page, form, control) => page.waitFor((f, c) =>
+    !document.querySelector(`[data-form="${f}"] [data-control="${c}"]`).hidden, {}, form, control);
+
+const texts = (page, form, controls) => page.evaluate((f, cs) =>
+    cs.map((c) => document.querySelector(`[data-form="${f}"] [data-control="${c}"]`).textContent), form, controls);
+
+const visiblePictures = (page, form) => page.evaluate((f) =>
+    ['Image1', 'Image2'].filter((c) => !document.querySelector(`[data-form="${f}"] [data-control="${c}"]`).hidden), form);
+
+const windowsShown = (page) => page.evaluate(() => [...document.querySelectorAll('.window:not([hidden])')].map((f) => f.dataset.form));
+
+// The problem on show in a drill window and the slot (1..4) of its answer.
+async function problemOf(page, form) {
+    const [question, ...candidates] = await texts(page, form, ['Label20', 'Label21', 'Label22', 'Label23', 'Label24']);
+    const [, a, sign, b] = question.match(/^(\d+)([+-])(\d+)=$/);
+    const answer = String(sign === '+' ? Number(a) + Number(b) : Number(a) - Number(b));
+    return { question, candidates, right: candidates.indexOf(answer) + 1 };
+}
+
+// Run in the page: the boxes of the page's elements in viewport pixels.  WebKit leaves the
+// desktop's zoom out of the rectangles of the desktop and of what lies on it: there a box of
+// 100 desktop pixels is 100 pixels wide at any scale.
+function pageBoxes() {
+    const desktop = document.getElementById('desktop');
+    const probe = document.createElement('div');
+    probe.style.cssText = 'position: absolute; width: 100px; height: 1px';
+    desktop.appendChild(probe);
+    const unit = Math.abs(probe.getBoundingClientRect().width - 100) < 0.5 ? ShulinFit.scale : 1;
+    probe.remove();
+    return (e) => {
+        const r = e.getBoundingClientRect();
+        return { left: r.left * unit, top: r.top * unit, right: r.right * unit, bottom: r.bottom * unit };
+    };
 }
 
 // Where the window named form lies on the page and what its fit is: the desktop's scale and
 // extent, the frame, the client area, and every control's box relative to the client area.
 function geometry(page, form) {
-    return page.$eval(`[data-form="${form}"]`, (frame) => {
-        const box = (e) => { const r = e.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom }; };
+    return page.evaluate((form, boxes) => {
+        const box = eval(`(${boxes})`)();
+        const frame = document.querySelector(`[data-form="${form}"]`);
         const client = box(frame.querySelector('.client'));
         const controls = {};
         for (const c of frame.querySelectorAll('[data-control]')) {
@@ -56,24 +101,33 @@ function geometry(page, form) {
             viewport: [document.documentElement.clientWidth, document.documentElement.clientHeight],
             scrollable: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
         };
-    });
+    }, form, String(pageBoxes));
 }
 
-// Taps the middle of a control (or the close box) of a window with one finger.
-async function tap(page, form, control) {
+// Taps the middle of a control (or the close box) of a window with one finger, or clicks it
+// where the engine has no touch screen.
+async function press(page, form, control) {
     const selector = control === 'close' ? `[data-form="${form}"] .close` : `[data-form="${form}"] [data-control="${control}"]`;
-    const r = await page.$eval(selector, (e) => { const b = e.getBoundingClientRect(); return { x: b.left + b.width / 2, y: b.top + b.height / 2 }; });
-    await page.touchscreen.tap(r.x, r.y);
+    const { x, y } = await page.evaluate((s, boxes) => {
+        const b = eval(`(${boxes})`)()(document.querySelector(s));
+        return { x: (b.left + b.right) / 2, y: (b.top + b.bottom) / 2 };
+    }, selector, String(pageBoxes));
+    await (can.touch ? page.tap(x, y) : page.click(x, y));
 }
 
 // Waits for the first frame at a viewport width: the resize event has come, and what it does is done.
 async function resized(page, width) {
-    await page.waitForFunction((w) => document.documentElement.clientWidth === w, {}, width);
+    await page.waitFor((w) => document.documentElement.clientWidth === w, {}, width);
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
 }
 
-const whenShown = (page, form, control) => page.waitForFunction((f, c) =>
-    !document.querySelector(`[data-form="${f}"] [data-control="${c}"]`).hidden, {}, form, control);
+// What an engine cannot do, as the name of a test says it.
+const cannot = {
+    ratio: `${engine} cannot emulate a device pixel ratio`,
+    touch: `${engine} cannot emulate a touch screen`,
+    narrow: `${engine}'s window is at least ${minWidth} pixels wide`,
+    install: `${engine} does not say whether it would install a site`,
+};
 
 // The screens a class meets, in CSS pixels, with the device pixel ratios they come in.
 const screens = [
@@ -86,65 +140,73 @@ const screens = [
 describe('the desktop fits every screen', () => {
     for (const source of sources) {
         for (const s of screens) {
-            test(`${s.name} (${s.width} × ${s.height}) at ratios ${s.ratios.join(', ')} on ${source.name}: the window wholly inside, no scroll, the layout times the scale`, async () => {
-                const page = await openAt(source.url(), 760, 540, 1);
-                // The layout at scale 1: the viewport just holds the windows.
-                const extent = await page.evaluate(() => ShulinFit.extent);
-                await page.setViewport({ width: extent.width, height: extent.height });
-                await page.waitForFunction(() => ShulinFit.scale === 1);
-                const one = await geometry(page, 'Form1');
-                for (const ratio of s.ratios) {
-                    await page.setViewport({ width: s.width, height: s.height, deviceScaleFactor: ratio });
-                    await resized(page, s.width);
-                    const g = await geometry(page, 'Form1');
-                    const at = `${s.width} × ${s.height} at ${ratio}`;
-                    const scale = Math.min(s.width / extent.width, s.height / extent.height);
-                    assert.ok(Math.abs(g.scale - scale) < 1e-9, `${at}: scale ${g.scale}, as large as the viewport allows: ${scale}`);
-                    assert.deepEqual(g.scrollable, g.viewport, `${at}: nothing to scroll`);
-                    assert.ok(g.frame.left >= 0 && g.frame.top >= 0 && g.frame.right <= s.width && g.frame.bottom <= s.height,
-                        `${at}: the window ${JSON.stringify(g.frame)} lies inside the viewport`);
-                    // A CSS pixel is laid out in 64ths; edges that meet at scale 1 meet here within that.
-                    const near = (a, b, what) => assert.ok(Math.abs(a - b) <= 1 / 32, `${at}: ${what} is ${a}, not ${b}`);
-                    near(g.frame.left - g.desktop.left, one.frameLeft * scale, 'the window\'s left on the desktop');
-                    near(g.frame.top - g.desktop.top, one.frameTop * scale, 'the window\'s top on the desktop');
-                    near(g.client.right - g.client.left, (one.client.right - one.client.left) * scale, 'the client area\'s width');
-                    near(g.client.bottom - g.client.top, (one.client.bottom - one.client.top) * scale, 'the client area\'s height');
-                    for (const [name, b] of Object.entries(one.controls)) {
-                        near(g.controls[name].left, b.left * scale, name + '\'s left');
-                        near(g.controls[name].top, b.top * scale, name + '\'s top');
+            const ratios = can.pixelRatio ? s.ratios : [1];
+            const what = `${s.name} (${s.width} × ${s.height})`;
+            if (ratios.length < s.ratios.length)
+                test(`${what} at ratios ${s.ratios.slice(1).join(', ')} on ${source.name}`, { skip: cannot.ratio }, () => {});
+            test(`${what} at ratio${ratios.length > 1 ? 's' : ''} ${ratios.join(', ')} on ${source.name}: the window wholly inside, no scroll, the layout times the scale`,
+                { skip: s.width < minWidth && cannot.narrow }, async (t) => {
+                    const page = await openAt(t, source.url(), { width: 760, height: 540 });
+                    // The layout at scale 1: the viewport just holds the windows.
+                    const extent = await page.evaluate(() => ShulinFit.extent);
+                    await page.setViewport({ width: extent.width, height: extent.height });
+                    await page.waitFor(() => ShulinFit.scale === 1);
+                    const one = await geometry(page, 'Form1');
+                    for (const ratio of ratios) {
+                        await page.setViewport({ width: s.width, height: s.height, ratio });
+                        await resized(page, s.width);
+                        const g = await geometry(page, 'Form1');
+                        const at = `${s.width} × ${s.height} at ${ratio}`;
+                        const scale = Math.min(s.width / extent.width, s.height / extent.height);
+                        assert.ok(Math.abs(g.scale - scale) < 1e-9, `${at}: scale ${g.scale}, as large as the viewport allows: ${scale}`);
+                        assert.deepEqual(g.scrollable, g.viewport, `${at}: nothing to scroll`);
+                        const eps = 1 / 32;
+                        assert.ok(g.frame.left >= -eps && g.frame.top >= -eps && g.frame.right <= s.width + eps && g.frame.bottom <= s.height + eps,
+                            `${at}: the window ${JSON.stringify(g.frame)} lies inside the viewport`);
+                        // A CSS pixel is laid out in 64ths; edges that meet at scale 1 meet here within that.
+                        const near = (a, b, thing) => assert.ok(Math.abs(a - b) <= eps, `${at}: ${thing} is ${a}, not ${b}`);
+                        near(g.frame.left - g.desktop.left, one.frameLeft * scale, 'the window\'s left on the desktop');
+                        near(g.frame.top - g.desktop.top, one.frameTop * scale, 'the window\'s top on the desktop');
+                        near(g.client.right - g.client.left, (one.client.right - one.client.left) * scale, 'the client area\'s width');
+                        near(g.client.bottom - g.client.top, (one.client.bottom - one.client.top) * scale, 'the client area\'s height');
+                        for (const [name, b] of Object.entries(one.controls)) {
+                            near(g.controls[name].left, b.left * scale, name + '\'s left');
+                            near(g.controls[name].top, b.top * scale, name + '\'s top');
+                        }
+                        // Fixed boxes keep their size; boxes sized to their text may round their text's width.
+                        for (const name of ['Label5', 'Image1']) {
+                            near(g.controls[name].right, one.controls[name].right * scale, name + '\'s right');
+                            near(g.controls[name].bottom, one.controls[name].bottom * scale, name + '\'s bottom');
+                        }
                     }
-                    // Fixed boxes keep their size; boxes sized to their text may round their text's width.
-                    for (const name of ['Label5', 'Image1']) {
-                        near(g.controls[name].right, one.controls[name].right * scale, name + '\'s right');
-                        near(g.controls[name].bottom, one.controls[name].bottom * scale, name + '\'s bottom');
-                    }
-                }
-                assert.deepEqual(page.problems, []);
-                await page.close();
-            });
+                    assert.deepEqual(await page.problems(), []);
+                });
         }
     }
 
-    test('turning a tablet and resizing keep the drill on show and fit it again at once', async () => {
-        const page = await openAt(server.url, 768, 1024, 2, { touch: true });
-        await tap(page, 'Form1', 'Label2');
+    const turning = 'turning a tablet and resizing keep the drill on show and fit it again at once' +
+        (can.touch ? '' : ` (by mouse at ratio 1: ${cannot.touch})`);
+    test(turning, async (t) => {
+        const ratio = can.pixelRatio && can.touch ? 2 : 1;
+        const page = await openAt(t, server.url, { width: 768, height: 1024, ratio, touch: can.touch });
+        await press(page, 'Form1', 'Label2');
         await windowOnScreen(page, 'Form2');
-        await tap(page, 'Form2', 'Label19');
+        await press(page, 'Form2', 'Label19');
         const { right } = await problemOf(page, 'Form2');
-        await tap(page, 'Form2', 'Label' + (20 + (right % 4) + 1));
+        await press(page, 'Form2', 'Label' + (20 + (right % 4) + 1));
         await whenShown(page, 'Form2', 'Image1');
-        const before = await texts(page, 'Form2', ['Label20', 'Label21', 'Label22', 'Label23', 'Label24', 'Label25']);
+        const controls = ['Label20', 'Label21', 'Label22', 'Label23', 'Label24', 'Label25'];
+        const before = await texts(page, 'Form2', controls);
         for (const [width, height] of [[1024, 768], [500, 900], [1920, 1080]]) {
             // Checked at the first frame of the new size: the fit follows the resize at once.
-            await page.setViewport({ width, height, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+            await page.setViewport({ width, height, ratio, touch: can.touch });
             await resized(page, width);
             const g = await geometry(page, 'Form2');
             assert.ok(Math.abs(g.scale - Math.min(width / g.extent.width, height / g.extent.height)) < 1e-9, `refitted at ${width} × ${height}`);
-            assert.deepEqual(await texts(page, 'Form2', ['Label20', 'Label21', 'Label22', 'Label23', 'Label24', 'Label25']), before);
+            assert.deepEqual(await texts(page, 'Form2', controls), before);
             assert.deepEqual(await visiblePictures(page, 'Form2'), ['Image1']);
-            assert.deepEqual(await page.$$eval('.window:not([hidden])', (all) => all.map((f) => f.dataset.form)), ['Form2']);
+            assert.deepEqual(await windowsShown(page), ['Form2']);
         }
-        await page.close();
     });
 
     // Where a picture pixel is a whole number of device pixels, it is repeated; elsewhere resampled.
@@ -155,167 +217,254 @@ describe('the desktop fits every screen', () => {
         { name: 'as large at ratio 1.25', factor: 1, ratio: 1.25, repeated: false },
     ];
     for (const c of pixelCases) {
-        test(`the photograph ${c.name} is ${c.repeated ? 'drawn by repeating its pixels' : 'resampled smoothly'}`, async () => {
-            const page = await openAt(server.url, 760, 540, 1);
-            const extent = await page.evaluate(() => ShulinFit.extent);
-            await page.setViewport({ width: Math.round(extent.width * c.factor), height: Math.round(extent.height * c.factor), deviceScaleFactor: c.ratio });
-            await page.waitForFunction((s) => ShulinFit.scale === s, {}, c.factor);
-            const rendering = await page.$eval('[data-form="Form1"] [data-control="Image1"]', (e) => getComputedStyle(e).imageRendering);
-            assert.equal(rendering, c.repeated ? 'pixelated' : 'auto');
-            if (c.repeated) {
-                // Every device pixel of a repeated picture pixel has the same colour.
-                const n = c.factor * c.ratio;
-                const r = await page.$eval('[data-form="Form1"] [data-control="Image1"]', (e) => e.getBoundingClientRect().toJSON());
-                const shot = decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
-                const x0 = Math.round(r.left * c.ratio), y0 = Math.round(r.top * c.ratio);
-                let differ = 0;
-                for (let y = 0; y < 60 * n; ++y)
-                    for (let x = 0; x < 60 * n; ++x)
-                        if (shot.hex(x0 + x, y0 + y) !== shot.hex(x0 + x - (x % n), y0 + y - (y % n)))
-                            ++differ;
-                assert.equal(differ, 0, 'device pixels that differ from their picture pixel');
-            }
-            await page.close();
-        });
+        test(`the photograph ${c.name} is ${c.repeated ? 'drawn by repeating its pixels' : 'resampled smoothly'}`,
+            { skip: c.ratio !== 1 && !can.pixelRatio && cannot.ratio }, async (t) => {
+                const page = await openAt(t, server.url, { width: 760, height: 540 });
+                const extent = await page.evaluate(() => ShulinFit.extent);
+                await page.setViewport({ width: Math.round(extent.width * c.factor), height: Math.round(extent.height * c.factor), ratio: c.ratio });
+                await page.waitFor((s) => ShulinFit.scale === s, {}, c.factor);
+                const rendering = await page.evaluate(() => getComputedStyle(document.querySelector('[data-form="Form1"] [data-control="Image1"]')).imageRendering);
+                assert.equal(rendering, c.repeated ? 'pixelated' : 'auto');
+                if (c.repeated) {
+                    // Every device pixel of a repeated picture pixel has the same colour.
+                    const n = c.factor * c.ratio;
+                    const r = await page.evaluate((boxes) => eval(`(${boxes})`)()(document.querySelector('[data-form="Form1"] [data-control="Image1"]')), String(pageBoxes));
+                    const shot = await page.pixels();
+                    const x0 = Math.round(r.left * c.ratio), y0 = Math.round(r.top * c.ratio);
+                    let differ = 0;
+                    for (let y = 0; y < 60 * n; ++y)
+                        for (let x = 0; x < 60 * n; ++x)
+                            if (shot.hex(x0 + x, y0 + y) !== shot.hex(x0 + x - (x % n), y0 + y - (y % n)))
+                                ++differ;
+                    assert.equal(differ, 0, 'device pixels that differ from their picture pixel');
+                }
+            });
     }
 });
 
 // The pupil's way by taps: ＋, a wrong pick, the right pick, a range, the next problem, the
 // close box.  Each tap is a click at once.
-async function pupilsWayByTaps(url, width, height, ratio) {
-    const page = await openAt(url, width, height, ratio, { touch: true });
-    const style = await page.evaluate(() => {
-        const html = getComputedStyle(document.documentElement), body = getComputedStyle(document.body);
-        return [html.touchAction, body.userSelect, html.webkitTapHighlightColor];
-    });
-    assert.deepEqual(style, ['manipulation', 'none', 'rgba(0, 0, 0, 0)'], 'no double-tap zoom, selection or highlight');
+async function pupilsWayByTaps(t, url, width, height, ratio) {
+    const page = await openAt(t, url, { width, height, ratio, touch: true });
     await page.evaluate(() => {
         window.tapDelays = [];
         let ended = 0;
         window.addEventListener('touchend', (e) => { ended = e.timeStamp; }, true);
         window.addEventListener('click', (e) => window.tapDelays.push(e.timeStamp - ended), true);
     });
-    await tap(page, 'Form1', 'Label2');
+    await press(page, 'Form1', 'Label2');
     await windowOnScreen(page, 'Form2');
     const { right } = await problemOf(page, 'Form2');
-    await tap(page, 'Form2', 'Label' + (20 + (right % 4) + 1));
+    await press(page, 'Form2', 'Label' + (20 + (right % 4) + 1));
     await whenShown(page, 'Form2', 'Image1');
     assert.deepEqual(await visiblePictures(page, 'Form2'), ['Image1'], 'a wrong pick');
-    await tap(page, 'Form2', 'Label' + (20 + right));
+    await press(page, 'Form2', 'Label' + (20 + right));
     await whenShown(page, 'Form2', 'Image2');
-    await tap(page, 'Form2', 'Label19');
-    await page.waitForFunction(() => document.querySelector('[data-form="Form2"] [data-control="Label25"]').textContent === '范围是>100');
-    await tap(page, 'Form2', 'Button1');
-    await page.waitForFunction(() => ['Image1', 'Image2'].every((c) => document.querySelector(`[data-form="Form2"] [data-control="${c}"]`).hidden));
+    await press(page, 'Form2', 'Label19');
+    await page.waitFor(() => document.querySelector('[data-form="Form2"] [data-control="Label25"]').textContent === '范围是>100');
+    await press(page, 'Form2', 'Button1');
+    await page.waitFor(() => ['Image1', 'Image2'].every((c) => document.querySelector(`[data-form="Form2"] [data-control="${c}"]`).hidden));
     const [, a, , b] = (await problemOf(page, 'Form2')).question.match(/^(\d+)([+-])(\d+)=$/);
     assert.ok(Number(a) + Number(b) <= 100000);
     const delays = await page.evaluate(() => window.tapDelays);
     assert.equal(delays.length, 5, 'one click a tap');
     assert.ok(delays.every((d) => d < 100), `clicks ${delays.map(Math.round)} ms after the finger left`);
-    await tap(page, 'Form2', 'close');
-    await page.waitForSelector('#ended:not([hidden])');
-    assert.equal(await page.$$eval('.window', (all) => all.length), 0, 'the program has ended');
-    assert.deepEqual(page.problems, []);
-    await page.close();
+    await press(page, 'Form2', 'close');
+    await page.waitFor(() => !document.getElementById('ended').hidden);
+    assert.equal(await page.evaluate(() => document.querySelectorAll('.window').length), 0, 'the program has ended');
+    assert.deepEqual(await page.problems(), []);
 }
 
 describe('touch', () => {
-    for (const source of sources)
-        test(`the pupil's way by taps on a phone on ${source.name}`, () => pupilsWayByTaps(source.url(), 360, 640, 3));
+    for (const source of sources) {
+        test(`the pupil's way by taps on a phone on ${source.name}`, { skip: !can.touch && cannot.touch },
+            (t) => pupilsWayByTaps(t, source.url(), 360, 640, 3));
+    }
 
-    test('a second finger does not click twice, a long press opens no menu, and a mouse still sees the hand', async () => {
-        const page = await openAt(server.url, 1366, 768, 1, { touch: true });
-        await tap(page, 'Form1', 'Label2');
+    test('a second finger does not click twice', { skip: !can.touch && cannot.touch }, async (t) => {
+        const page = await openAt(t, server.url, { width: 1366, height: 768, touch: true });
+        await press(page, 'Form1', 'Label2');
         await windowOnScreen(page, 'Form2');
         const { right } = await problemOf(page, 'Form2');
-        const centre = (control) => page.$eval(`[data-form="Form2"] [data-control="${control}"]`, (e) => {
-            const b = e.getBoundingClientRect();
+        const centre = (control) => page.evaluate((c) => {
+            const b = document.querySelector(`[data-form="Form2"] [data-control="${c}"]`).getBoundingClientRect();
             return { x: b.left + b.width / 2, y: b.top + b.height / 2 };
-        });
+        }, control);
         const rightBox = await centre('Label' + (20 + right)), wrongBox = await centre('Label' + (20 + (right % 4) + 1));
-        const cdp = await page.createCDPSession();
         // The right box first, then a second finger on a wrong one, both lifted.
-        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...rightBox, id: 0 }] });
-        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...rightBox, id: 0 }, { ...wrongBox, id: 1 }] });
-        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ ...rightBox, id: 0 }] });
-        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-        await new Promise((resolve) => setTimeout(resolve, 300));
+        const first = await page.touchStart(rightBox.x, rightBox.y);
+        const second = await page.touchStart(wrongBox.x, wrongBox.y);
+        await first.end();
+        await second.end();
+        await sleep(300);
         assert.ok(!(await visiblePictures(page, 'Form2')).includes('Image1'), 'the second finger picked nothing');
         // The next tap of one finger clicks as before.
-        await tap(page, 'Form2', 'Label' + (20 + right));
+        await press(page, 'Form2', 'Label' + (20 + right));
         await whenShown(page, 'Form2', 'Image2');
         assert.deepEqual(await visiblePictures(page, 'Form2'), ['Image2']);
-        const menu = await page.$eval('[data-form="Form2"] [data-control="Label21"]', (e) =>
-            !e.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true })));
+    });
+
+    test('a long press opens no menu, and a mouse sees the hand', async (t) => {
+        const page = await openAt(t, server.url, { width: 1366, height: 768 });
+        await press(page, 'Form1', 'Label2');
+        await windowOnScreen(page, 'Form2');
+        const [menu, cursor] = await page.evaluate(() => {
+            const label = document.querySelector('[data-form="Form2"] [data-control="Label21"]');
+            return [!label.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true })), getComputedStyle(label).cursor];
+        });
         assert.ok(menu, 'the context menu of a long press is cancelled');
-        const cursor = await page.$eval('[data-form="Form2"] [data-control="Label21"]', (e) => getComputedStyle(e).cursor);
         assert.equal(cursor, 'pointer');
-        await page.close();
     });
 });
 
-describe('offline and installable', () => {
-    test('the site runs again with its server gone, and a changed build shows on the next visit', async () => {
-        const copy = mkdtempSync(join(tmpdir(), 'shulin-site-'));
-        try {
-            cpSync(site, copy, { recursive: true });
-            let http = await serve({ root: copy });
-            const url = `http://127.0.0.1:${http.port}/`;
-            const page = await openAt(url, 1366, 768, 1);
-            await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
-            await http.close();
-            await page.reload();
-            await windowOnScreen(page, 'Form1');
-            assert.equal(await page.title(), '数林小径', 'the kept site, with no server');
-
-            // A new build: another title, and the service worker that the build makes for it.
-            const index = join(copy, 'index.html');
-            writeFileSync(index, readFileSync(index, 'utf8').replace('<title>数林小径</title>', '<title>数林小径 新版</title>'));
-            execFileSync(process.execPath, [join(import.meta.dirname, '../../../platform/web/pack.js'), 'offline', copy, join(import.meta.dirname, '../../../platform/web/sw.js')]);
-            http = await serve({ root: copy, port: http.port });
-            await page.reload();
-            await windowOnScreen(page, 'Form1');
-            assert.equal(await page.title(), '数林小径 新版', 'the new build on the next visit');
-            // Once the new worker has kept the new build, it is the only one kept.
-            const version = readFileSync(join(copy, 'sw.js'), 'utf8').match(/"version":"([\w.-]+)"/)[1];
-            await page.waitForFunction(async (kept) => (await caches.keys()).join() === kept, { timeout: 10000 }, 'shulin-' + version);
-            await http.close();
-            await page.reload();
-            await windowOnScreen(page, 'Form1');
-            assert.equal(await page.title(), '数林小径 新版', 'the new build kept');
-            await page.close();
-        } finally {
-            rmSync(copy, { recursive: true, force: true });
-        }
+describe('on iPhones and iPads', () => {
+    test('the page carries what Safari reads: an opaque home-screen icon of 180 pixels, a home-screen app with its title, a viewport to the screen\'s edges', async (t) => {
+        const page = await openAt(t, server.url, { width: 1024, height: 768 });
+        const head = await page.evaluate(async () => {
+            const meta = (name) => document.querySelector(`meta[name="${name}"]`)?.content;
+            const link = document.querySelector('link[rel="apple-touch-icon"]');
+            const icon = new Image();
+            icon.src = link.href;
+            await icon.decode();
+            const canvas = document.createElement('canvas');
+            canvas.width = canvas.height = 180;
+            const context = canvas.getContext('2d');
+            context.drawImage(icon, 0, 0);
+            const alpha = [[0, 0], [179, 0], [0, 179], [179, 179], [90, 90]].map(([x, y]) => context.getImageData(x, y, 1, 1).data[3]);
+            return {
+                viewport: meta('viewport').split(',').map((s) => s.trim()), app: meta('apple-mobile-web-app-capable'),
+                mobileApp: meta('mobile-web-app-capable'), statusBar: meta('apple-mobile-web-app-status-bar-style'),
+                title: meta('apple-mobile-web-app-title'), sizes: link.getAttribute('sizes'), icon: [icon.naturalWidth, icon.naturalHeight], alpha,
+            };
+        });
+        for (const wanted of ['width=device-width', 'initial-scale=1', 'viewport-fit=cover'])
+            assert.ok(head.viewport.includes(wanted), wanted);
+        assert.deepEqual([head.app, head.mobileApp, head.statusBar, head.title], ['yes', 'yes', 'black-translucent', '数林小径']);
+        assert.deepEqual([head.sizes, head.icon], ['180x180', [180, 180]]);
+        assert.deepEqual(head.alpha, [255, 255, 255, 255, 255], 'opaque to the corners: iOS shows black where an icon is transparent');
     });
 
-    test('Chromium finds the site installable, named 数林小径, with icons of 192 and 512 pixels and a maskable one', async () => {
-        const page = await openAt(server.url, 1366, 768, 1);
-        await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
-        const cdp = await page.createCDPSession();
-        const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
-        assert.deepEqual(installabilityErrors, []);
-        const manifest = JSON.parse(readFileSync(join(site, 'manifest.webmanifest'), 'utf8'));
+    test('a tap neither zooms, scrolls, bounces, pulls to refresh nor selects, and turning does not enlarge the text', async (t) => {
+        const page = await openAt(t, server.url, { width: 1024, height: 768 });
+        const style = await page.evaluate(() => {
+            const html = getComputedStyle(document.documentElement), body = getComputedStyle(document.body);
+            return {
+                touchAction: html.touchAction, overscroll: html.overscrollBehaviorY, body: [body.position, body.overflow],
+                select: body.userSelect || body.webkitUserSelect,
+                // Only an engine that knows the property says it; the others never do these.
+                // Firefox's text-size-adjust knows auto and none alone.
+                textSizeAdjust: (html.webkitTextSizeAdjust ?? html.textSizeAdjust ?? '100%').replace(/^none$/, '100%'),
+                tapHighlight: html.webkitTapHighlightColor ?? 'rgba(0, 0, 0, 0)',
+            };
+        });
+        assert.deepEqual(style, {
+            touchAction: 'manipulation', overscroll: 'none', body: ['fixed', 'hidden'], select: 'none',
+            textSizeAdjust: '100%', tapHighlight: 'rgba(0, 0, 0, 0)',
+        });
+    });
+
+    // Screens with a notch, rounded corners or a home indicator: the insets of the safe area
+    // that Safari gives there, top, right, bottom and left.
+    const notched = [
+        { name: 'a phone on its side', width: 844, height: 390, insets: [0, 47, 21, 47] },
+        { name: 'a tablet held upright', width: 820, height: 1180, insets: [24, 0, 20, 0] },
+    ];
+    for (const n of notched) {
+        test(`on ${n.name} (${n.width} × ${n.height}) with a notch or rounded corners, the windows lie in the safe area, as large as it allows, centred in it`, async (t) => {
+            const page = await openAt(t, server.url, { width: n.width, height: n.height });
+            // The insets as Safari would give them through env(safe-area-inset-*).
+            await page.evaluate((insets) => {
+                const style = document.createElement('style');
+                style.textContent = `#safe-area { padding: ${insets.map((i) => i + 'px').join(' ')} !important; }`;
+                document.head.append(style);
+                dispatchEvent(new Event('resize'));
+            }, n.insets);
+            const [top, right, bottom, left] = n.insets;
+            const extent = await page.evaluate(() => ShulinFit.extent);
+            const safe = [n.width - left - right, n.height - top - bottom];
+            const scale = Math.min(safe[0] / extent.width, safe[1] / extent.height);
+            await page.waitFor((s) => Math.abs(ShulinFit.scale - s) < 1e-9, {}, scale);
+            const g = await geometry(page, 'Form1');
+            const eps = 1 / 32;
+            // The desktop's extent (every window with its margin) on the page, centred in the safe area.
+            const x = g.desktop.left + extent.left * scale, y = g.desktop.top + extent.top * scale;
+            assert.ok(Math.abs(x - (left + (safe[0] - extent.width * scale) / 2)) <= eps, `centred across: ${x}`);
+            assert.ok(Math.abs(y - (top + (safe[1] - extent.height * scale) / 2)) <= eps, `centred down: ${y}`);
+            assert.ok(g.frame.left >= left - eps && g.frame.top >= top - eps && g.frame.right <= n.width - right + eps && g.frame.bottom <= n.height - bottom + eps,
+                `the window ${JSON.stringify(g.frame)} lies in the safe area`);
+            assert.deepEqual(g.scrollable, g.viewport, 'nothing to scroll');
+        });
+    }
+});
+
+describe('offline and installable', () => {
+    test('the site runs again with its server gone, and a changed build shows on the next visit', async (t) => {
+        const copy = mkdtempSync(join(tmpdir(), 'shulin-site-'));
+        t.after(() => rmSync(copy, { recursive: true, force: true }));
+        cpSync(site, copy, { recursive: true });
+        let http = await serve({ root: copy });
+        t.after(() => http.close());
+        const url = `http://127.0.0.1:${http.port}/`;
+        const page = await openAt(t, url, { width: 1366, height: 768 });
+        await page.waitFor(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+        await http.close();
+        await page.reload();
+        await windowOnScreen(page, 'Form1');
+        assert.equal(await page.evaluate(() => document.title), '数林小径', 'the kept site, with no server');
+
+        // A new build: another title, and the service worker that the build makes for it.
+        const index = join(copy, 'index.html');
+        writeFileSync(index, readFileSync(index, 'utf8').replace('<title>数林小径</title>', '<title>数林小径 新版</title>'));
+        execFileSync(process.execPath, [join(import.meta.dirname, '../../../platform/web/pack.js'), 'offline', copy, join(import.meta.dirname, '../../../platform/web/sw.js')]);
+        http = await serve({ root: copy, port: http.port });
+        await page.reload();
+        await windowOnScreen(page, 'Form1');
+        assert.equal(await page.evaluate(() => document.title), '数林小径 新版', 'the new build on the next visit');
+        // Once the new worker has kept the new build, it is the only one kept.
+        const version = readFileSync(join(copy, 'sw.js'), 'utf8').match(/"version":"([\w.-]+)"/)[1];
+        await page.waitFor(async (kept) => (await caches.keys()).join() === kept, { timeout: 10000 }, 'shulin-' + version);
+        await http.close();
+        await page.reload();
+        await windowOnScreen(page, 'Form1');
+        assert.equal(await page.evaluate(() => document.title), '数林小径 新版', 'the new build kept');
+    });
+
+    test('the engine finds the site installable', { skip: !can.installability && cannot.install }, async (t) => {
+        const page = await openAt(t, server.url, { width: 1366, height: 768 });
+        await page.waitFor(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+        assert.deepEqual(await page.installabilityErrors(), []);
+    });
+
+    test('the manifest names 数林小径, and the page finds its icons of 192 and 512 pixels and a maskable one', async (t) => {
+        const page = await openAt(t, server.url, { width: 1366, height: 768 });
+        const manifest = await page.evaluate(async () => {
+            const link = document.querySelector('link[rel="manifest"]');
+            const m = await (await fetch(link.href)).json();
+            for (const icon of m.icons) {
+                const image = new Image();
+                image.src = new URL(icon.src, link.href).href;
+                await image.decode();
+                icon.natural = `${image.naturalWidth}x${image.naturalHeight}`;
+            }
+            return m;
+        });
         assert.deepEqual([manifest.name, manifest.short_name, manifest.lang, manifest.display, manifest.background_color],
             ['数林小径', '数林小径', 'zh-CN', 'standalone', '#c0dcc0']);
         const icons = manifest.icons.map((i) => `${i.sizes} ${i.purpose}`);
         for (const wanted of ['192x192 any', '512x512 any', '512x512 maskable'])
             assert.ok(icons.includes(wanted), wanted);
-        for (const icon of manifest.icons) {
-            const png = readFileSync(join(site, icon.src));
-            assert.equal(`${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`, icon.sizes, icon.src);
-        }
-        await page.close();
+        for (const icon of manifest.icons)
+            assert.equal(icon.natural, icon.sizes, icon.src);
     });
 
-    test('shulin.html asks for nothing outside itself', async () => {
-        const page = await browser.newPage();
-        const asked = [];
-        page.on('request', (request) => asked.push(request.url().slice(0, 40)));
-        await page.goto(pathToFileURL(oneFile).href);
-        await windowOnScreen(page, 'Form1');
-        assert.deepEqual(asked.filter((u) => !u.startsWith('data:')), [pathToFileURL(oneFile).href.slice(0, 40)]);
-        await page.close();
+    test('shulin.html asks for nothing outside itself', async (t) => {
+        const url = pathToFileURL(oneFile).href;
+        const page = await openAt(t, url, { width: 1366, height: 768 });
+        // What the driver saw asked for (Firefox shows no requests of a file:// page), and what
+        // the page itself timed.
+        const timed = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
+        const asked = [...await page.requests(), ...timed].filter((u) => !u.startsWith('data:') && u !== url);
+        assert.deepEqual(asked, []);
     });
 });
 
