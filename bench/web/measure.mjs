@@ -340,8 +340,8 @@ async function measure(engine) {
         idleText[key] > 0 ? f2(idleProgram[key] / idleText[key]) : '—', '≤ 0.1', holds(idleProgram[key] <= 0.1));
     if (engine.name === 'chromium')
         idleRow('renderer main thread\'s task time (CDP)', 'tasks');
-    idleRow('processor time of the content processes\' main threads (/proc)', 'threads');
-    const heap = (m) => (m.heap === null ? 'no JavaScript heap figure in this engine' : f1(m.heap / KiB));
+    idleRow(`processor time of the content processes' main threads (/proc${engine.name === 'chromium' ? '' : '; the engine tells a page no main-thread time of its own'})`, 'threads');
+    const heap = (m) => (m.heap === null ? 'none (the engine tells a page no heap size)' : f1(m.heap / KiB));
     row(`${prefix} JavaScript heap after start-up, KiB; wasm memory, KiB`, `${heap(programMemory)}; ${f1(programMemory.wasm / KiB)}`,
         `${heap(bareMemory)}; —`, '—', '—', '—');
 }
