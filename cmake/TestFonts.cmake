@@ -8,9 +8,11 @@ include_guard(GLOBAL)
 # No machine font at all: every layout face is missing, as on a machine that ./dev set up.
 set(SHULIN_TEST_FONTS "${CMAKE_CURRENT_LIST_DIR}/../tests/fonts/fonts.conf")
 cmake_path(NORMAL_PATH SHULIN_TEST_FONTS)
-# The tests' own faces under layout names and metric twins' names (tests/fonts/README.md).
-set(SHULIN_TEST_FONTS_WITH_FACES "${CMAKE_CURRENT_LIST_DIR}/../tests/fonts/with-faces.conf")
-cmake_path(NORMAL_PATH SHULIN_TEST_FONTS_WITH_FACES)
+# The tests' own faces under a layout face's and a metric twin's names (tests/fonts/README.md).
+set(SHULIN_TEST_FACES "${CMAKE_CURRENT_LIST_DIR}/../tests/fonts/faces")
+cmake_path(NORMAL_PATH SHULIN_TEST_FACES)
+set(SHULIN_TEST_FONTS_WITH_FACES "${CMAKE_BINARY_DIR}/tests/fonts/with-faces.conf")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/../tests/fonts/with-faces.conf.in" "${SHULIN_TEST_FONTS_WITH_FACES}" @ONLY)
 
 # Runs the given tests of the current directory on the tests' faces:
 #   shulin_test_fonts_with_faces(test...)
