@@ -3,6 +3,7 @@
 #include "Layout.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHash>
 #include <QStringList>
 
@@ -68,6 +69,25 @@ QFont LayoutFont(std::string_view layoutFace, int pixels, bool bold, bool italic
     font.setPixelSize(pixels);
     font.setBold(bold);
     font.setItalic(italic);
+    return font;
+}
+
+QFont FontForText(const QFont& font, const QString& text)
+{
+    const QStringList families = font.families();
+    if (families.size() < 2)
+        return font;
+    QFont desktopFace(font);
+    desktopFace.setFamilies({families.first()});
+    desktopFace.setStyleStrategy(QFont::NoFontMerging);
+    const QFontMetrics metrics(desktopFace);
+    for (const char32_t c : text.toUcs4()) {
+        if (!metrics.inFontUcs4(c)) {
+            QFont standIn(font);
+            standIn.setFamilies({families.last()});
+            return standIn;
+        }
+    }
     return font;
 }
 

@@ -20,4 +20,9 @@ QString BundledFamily(std::string_view layoutFace);
 // of a negative Font.Height).
 QFont LayoutFont(std::string_view layoutFace, int pixels, bool bold, bool italic);
 
+// The font that draws text in a control that had font (a LayoutFont) for its earlier texts:
+// font while its desktop face holds every character of text, else the bundled face alone, which
+// then stays, as with the Windows and browser versions.
+QFont FontForText(const QFont& font, const QString& text);
+
 } // namespace shulin

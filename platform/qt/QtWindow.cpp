@@ -65,8 +65,9 @@ ClickLabel* MakeLabel(QWidget& window, const ControlLayout& row)
     label->setMargin(0);
     label->setIndent(0);
     label->setAutoFillBackground(true);
-    label->setFont(FontOf(row.font));
-    label->setText(FromUtf8(row.caption));
+    const QString caption = FromUtf8(row.caption);
+    label->setFont(FontForText(FontOf(row.font), caption));
+    label->setText(caption);
     return label;
 }
 
@@ -92,7 +93,7 @@ ClickLabel* MakePicture(QWidget& window, const ControlLayout& row)
 QPushButton* MakeButton(QWidget& window, const ControlLayout& row)
 {
     auto* button = new QPushButton(FromUtf8(row.caption), &window);
-    button->setFont(FontOf(row.font));
+    button->setFont(FontForText(FontOf(row.font), button->text()));
     button->setAutoDefault(false);
     return button;
 }
@@ -199,7 +200,12 @@ void QtWindow::Hide()
 
 void QtWindow::SetText(int control, std::string_view text)
 {
-    static_cast<QLabel*>(controls_[static_cast<std::size_t>(control)])->setText(FromUtf8(text));
+    auto* label = static_cast<QLabel*>(controls_[static_cast<std::size_t>(control)]);
+    const QString shown = FromUtf8(text);
+    const QFont font = FontForText(label->font(), shown);
+    if (font.families() != label->font().families())
+        label->setFont(font);
+    label->setText(shown);
 }
 
 void QtWindow::SetVisible(int control, bool visible)

@@ -87,7 +87,7 @@ private slots:
 
         auto* question = qobject_cast<QLabel*>(ControlNamed(*Form2, "Label20"));
         QVERIFY(question);
-        question->setText(QStringLiteral("7+2="));
+        QtWindowOf(*Form2).SetText(kQuestionRow, "7+2=");
         QCOMPARE(FacesDrawing(question->font(), question->text()), QStringList{"黑体"});
         QFont standIn(BundledFamily("黑体"));
         standIn.setPixelSize(question->font().pixelSize());
@@ -101,7 +101,23 @@ private slots:
         QCOMPARE(FacesDrawing(additionNext->font(), additionNext->text()), QStringList{"Shulin Sans"});
     }
 
+    // As in the Windows and browser versions, a text with a character that the face lacks is
+    // drawn wholly in the stand-in, which the control then keeps.
+    void aTextTheFaceCannotDrawShouldTurnTheControlToTheStandInForGood()
+    {
+        auto* question = qobject_cast<QLabel*>(ControlNamed(*Form2, "Label20"));
+        QVERIFY(question);
+        QtWindow& addition = QtWindowOf(*Form2);
+        addition.SetText(kQuestionRow, "99999+1=");
+        QCOMPARE(FacesDrawing(question->font(), question->text()), QStringList{"黑体"});
+        addition.SetText(kQuestionRow, "范围是10");
+        QCOMPARE(FacesDrawing(question->font(), question->text()), QStringList{"Shulin Sans"});
+        addition.SetText(kQuestionRow, "99999+1=");
+        QCOMPARE(FacesDrawing(question->font(), question->text()), QStringList{"Shulin Sans"});
+    }
+
 private:
+    static constexpr int kQuestionRow = 19; // Label20 of a drill window
     QtToolkit toolkit_{nullptr};
 };
 
