@@ -545,7 +545,7 @@ class WebKitBrowser {
     xWindows() {
         try {
             return execFileSync('xdotool', ['search', '--onlyvisible', '--class', 'MiniBrowser'],
-                { env: { ...process.env, DISPLAY: this.display } }).toString().split('\n').filter(Boolean);
+                { env: { ...process.env, DISPLAY: this.display }, stdio: ['ignore', 'pipe', 'ignore'] }).toString().split('\n').filter(Boolean);
         } catch {
             return []; // xdotool finds none
         }
@@ -558,7 +558,8 @@ class WebKitBrowser {
         for (let i = 0; i < 40; ++i) {
             const made = this.xWindows().filter((w) => !before.includes(w));
             if (made.length > 0) {
-                execFileSync('xdotool', ['windowfocus', '--sync', made[made.length - 1]], { env: { ...process.env, DISPLAY: this.display } });
+                execFileSync('xdotool', ['windowfocus', '--sync', made[made.length - 1]],
+                    { env: { ...process.env, DISPLAY: this.display }, stdio: 'ignore' });
                 return;
             }
             await sleep(25);
