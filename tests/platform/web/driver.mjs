@@ -558,8 +558,12 @@ class WebKitBrowser {
         for (let i = 0; i < 40; ++i) {
             const made = this.xWindows().filter((w) => !before.includes(w));
             if (made.length > 0) {
-                execFileSync('xdotool', ['windowfocus', '--sync', made[made.length - 1]],
-                    { env: { ...process.env, DISPLAY: this.display }, stdio: 'ignore' });
+                try {
+                    execFileSync('xdotool', ['windowfocus', '--sync', made[made.length - 1]],
+                        { env: { ...process.env, DISPLAY: this.display }, stdio: 'ignore' });
+                } catch {
+                    // The window went away before it could have the focus.
+                }
                 return;
             }
             await sleep(25);
