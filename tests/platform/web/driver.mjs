@@ -58,7 +58,7 @@
 //                               pixels: .width, .height, .hex(x, y) 'rrggbb', .count(l, t, w, h,
 //                               colour), .colours(l, t, w, h)
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
@@ -410,6 +410,32 @@ function textsRead(name, within) {
 
 const miniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
+// MiniBrowser given no font at all (as the tests' own font set, FONTCONFIG_FILE, may give it)
+// now and then lays a window's bars out a screen high and its page one pixel high, deaf to
+// resizing.  Its bars get the program's bundled sans face under a name of their own, beside the
+// font set the tests chose; pages see it only as the face a generic family falls back to.
+// Where no font set is chosen, nothing (null).
+function barsFonts() {
+    if (!process.env.FONTCONFIG_FILE)
+        return null;
+    const folder = mkdtempSync(join(tmpdir(), 'shulin-webkit-fonts-'));
+    copyFileSync(join(import.meta.dirname, '../../../assets/fonts/shulin-sans.otf'), join(folder, 'bars.otf'));
+    const file = join(folder, 'fonts.conf');
+    const escape = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;');
+    writeFileSync(file, `<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="no">${escape(process.env.FONTCONFIG_FILE)}</include>
+  <dir>${escape(folder)}</dir>
+  <match target="scan">
+    <test name="file"><string>${escape(join(folder, 'bars.otf'))}</string></test>
+    <edit name="family" mode="assign_replace"><string>Shulin Browser Bars</string></edit>
+  </match>
+</fontconfig>
+`);
+    return { file, stop: async () => rmSync(folder, { recursive: true, force: true }) };
+}
+
 // The processes that the driver started and that still run: ended with the test's process,
 // also when it is stopped by a signal.
 const children = new Set();
@@ -472,8 +498,12 @@ class WebKitBrowser {
         try {
             const x = await startX();
             parts.push(x);
+            const fonts = barsFonts();
+            if (fonts)
+                parts.push(fonts);
             const port = await freePort();
-            const driver = started('WebKitWebDriver', [`--port=${port}`], { env: { ...process.env, DISPLAY: x.display } });
+            const driver = started('WebKitWebDriver', [`--port=${port}`],
+                { env: { ...process.env, DISPLAY: x.display, ...(fonts ? { FONTCONFIG_FILE: fonts.file } : {}) } });
             parts.push(driver);
             const base = `http://127.0.0.1:${port}`;
             for (let i = 0; ; ++i) {
@@ -506,7 +536,8 @@ class WebKitBrowser {
     constructor(base, stop) {
         this.base = base;
         this.stop = stop;
-        this.chrome = null;
+        this.bars = null;
+        this.ours = new Set();
         this.queue = Promise.resolve();
     }
 
@@ -570,13 +601,24 @@ class WebKitBrowser {
         }
     }
 
+    // Whether the driver made page's window (rather than a page of it).
+    made(page) {
+        return this.ours.has(page.handle);
+    }
+
     async newPage() {
         const before = this.xWindows();
         const { handle } = await this.use(this.home, (s) => this.call('POST', s + '/window/new', { type: 'window' }));
         await this.focusNewWindow(before);
         this.known.add(handle);
-        const page = new WebKitPage(this, handle);
-        await page.setViewport({ width: 820, height: 560 });
+        const page = new WebKitPage(this, handle, this.bars);
+        this.ours.add(handle);
+        try {
+            await page.setViewport({ width: 820, height: 560 });
+        } catch (e) {
+            await page.close();
+            throw e;
+        }
         return page;
     }
 
@@ -620,9 +662,12 @@ class WebKitBrowser {
 }
 
 class WebKitPage {
-    constructor(browser, handle) {
+    // bars: the size of MiniBrowser's bars around the page, as far as known (a window that a
+    // page opened may have none).
+    constructor(browser, handle, bars = null) {
         this.browser = browser;
         this.handle = handle;
+        this.bars = bars;
         this.preload = null;
         this.opened = Date.now();
         this.kept = [];
@@ -704,28 +749,34 @@ class WebKitPage {
             throw new Error('webkit cannot emulate a touch screen');
         if (width < minWidth)
             throw new Error(`webkit's window is at least ${minWidth} pixels wide`);
-        // The window is the viewport and MiniBrowser's own bars around it.
-        for (let i = 0; i < 3; ++i) {
-            const chrome = this.browser.chrome || { width: 0, height: 0 };
-            await this.command('POST', '/window/rect', { width: width + chrome.width, height: height + chrome.height });
-            // On a busy machine the page may hear of its new size a while after the window has
-            // it: the sizes are read until they are the ones wanted or stay as they are.
-            let rect, inner, before = '';
+        // The window is the viewport and MiniBrowser's own bars around it, whose size is learnt
+        // once from a window whose page has taken its size.  On a busy machine the page may hear
+        // of its new size a while after the window has it: the sizes are read until they are the
+        // ones wanted or the same twice, and a page not yet laid out (a height of a few pixels)
+        // teaches nothing.
+        let rect, inner;
+        for (let i = 0; i < 4; ++i) {
+            const bars = this.bars || { width: 0, height: 0 };
+            await this.command('POST', '/window/rect', { width: width + bars.width, height: height + bars.height });
+            let before = '';
             for (let wait = 0; wait < 2000; wait += 50) {
                 rect = await this.command('GET', '/window/rect');
                 inner = await this.command('POST', '/execute/sync', { script: 'return [innerWidth, innerHeight]', args: [] });
+                if (inner[0] === width && inner[1] === height)
+                    return;
                 const now = JSON.stringify([rect.width, rect.height, inner]);
-                if ((inner[0] === width && inner[1] === height) || now === before)
+                if (now === before && inner[1] > 100)
                     break;
                 before = now;
                 await sleep(50);
             }
-            if (inner[0] === width && inner[1] === height)
-                return;
-            this.browser.chrome = { width: rect.width - inner[0], height: rect.height - inner[1] };
+            const seen = { width: rect.width - inner[0], height: rect.height - inner[1] };
+            if (seen.width >= 0 && seen.width < 100 && seen.height >= 0 && seen.height < 200)
+                this.bars = seen;
+            if (this.bars === seen && this.browser.made(this))
+                this.browser.bars = seen;
         }
-        const inner = await this.command('POST', '/execute/sync', { script: 'return [innerWidth, innerHeight]', args: [] });
-        throw new Error(`webkit's viewport did not become ${width} × ${height}: ${inner.join(' × ')}, the window ${JSON.stringify(await this.command('GET', '/window/rect'))}`);
+        throw new Error(`webkit's viewport did not become ${width} × ${height}: ${inner.join(' × ')}, the window ${JSON.stringify(rect)}`);
     }
 
     pointer(type, actions) {
@@ -757,6 +808,8 @@ class WebKitPage {
     }
 
     async screenshot({ clip } = {}) {
+        // WebKit's picture is of the last frame it drew: a frame is drawn first.
+        await this.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
         const png = Buffer.from(await this.command('GET', '/screenshot'), 'base64');
         return clip ? encodePng(decodePng(png), clip) : png;
     }

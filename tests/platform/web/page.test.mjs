@@ -1,21 +1,25 @@
-// What the browser version's layer draws and delivers, in headless Chromium: the windows and
-// every control's place and size, fonts, colours read from the screen's pixels, pictures,
-// pointers, accessible names, clicks, Space and Enter, the ticker, the close boxes, the ended
-// page and its launcher, the credit line, start-ups that fail, and a clean run.
+// What the browser version's layer draws and delivers, in the engine that SHULIN_ENGINE names
+// (driver.mjs): the windows and every control's place and size, fonts, colours read from the
+// screen's pixels, pictures, pointers, accessible names, clicks, Space and Enter, the ticker, the
+// close boxes, the ended page and its launcher, the credit line, start-ups that fail, and a
+// clean run.  Every tab a test opens is closed when the test ends, however it ends.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import {
-    clickControl, controlBox, decodeBmp, open, problemOf, screen, serve, site, sleep, texts, visiblePictures, windowBoxes,
-    windowOnScreen, withSiteAndBrowser,
+    clickControl, controlBox, decodeBmp, fitAtScaleOne, open, problemOf, screen, serve, shownElement, site, sleep, texts, visiblePictures,
+    windowBoxes, windowOnScreen, windowsOnShow, withSiteAndBrowser,
 } from './browser.mjs';
+import { can, engine } from './driver.mjs';
 
 let server, browser;
 withSiteAndBrowser((s, b) => { server = s; browser = b; });
 
 const MONEY_GREEN = 'c0dcc0', SKY_BLUE = 'a6caf0', BLUE = '0000ff', FUCHSIA = 'ff00ff', AQUA = '00ffff',
     RED = 'ff0000', TEAL = '008080';
+
+const noPlatformFonts = !can.platformFonts && `${engine} does not say which faces it drew a text in`;
 
 // The windows: outer corner on the page's desktop, client area, caption.
 const windowsTable = [
@@ -24,9 +28,10 @@ const windowsTable = [
     { form: 'Form3', left: 72, top: 105, width: 675, height: 393, caption: '减法(请选择被减数的值范围)' },
 ];
 
-// Opens the program and brings the window named form on screen, as the pupil does.
-async function openAt(form, options) {
-    const page = await open(browser, server.url, options);
+// Opens the program in a tab that closes when the test t ends, and brings the window named
+// form on screen, as the pupil does.
+async function openAt(t, form, options) {
+    const page = await open(browser, server.url, { t, ...options });
     if (form !== 'Form1') {
         await clickControl(page, 'Form1', form === 'Form2' ? 'Label2' : 'Label3');
         await windowOnScreen(page, form);
@@ -34,33 +39,35 @@ async function openAt(form, options) {
     return page;
 }
 
+// The greeting line of the main window has begun to show its text.
+const greetingStarted = (page) =>
+    page.waitFor(() => document.querySelector('[data-form="Form1"] [data-control="Label5"]').textContent.trim() !== '');
+
 describe('windows', () => {
     for (const w of windowsTable) {
-        test(`${w.form} lies at its place with its client area, a dialog named "${w.caption}" with a close box, alone on screen`, async () => {
-            const page = await openAt(w.form);
+        test(`${w.form} lies at its place with its client area, a dialog named "${w.caption}" with a close box, alone on screen`, async (t) => {
+            const page = await openAt(t, w.form);
             const { frame, client, desktop } = await windowBoxes(page, w.form);
             assert.deepEqual([frame.left - desktop.left, frame.top - desktop.top], [w.left, w.top]);
             assert.deepEqual([client.width, client.height], [w.width, w.height]);
             assert.ok(client.left - frame.left <= 4 && client.top - frame.top <= 24, 'a thin frame and a small title bar');
-            const shown = await page.$$eval('.window:not([hidden])', (all) => all.map((f) => f.dataset.form));
-            assert.deepEqual(shown, [w.form]);
-            const find = (n) => (n.role === 'dialog' ? n : (n.children || []).map(find).find(Boolean));
-            const dialog = find(await page.accessibility.snapshot());
-            assert.equal(dialog.name, w.caption);
-            assert.ok(dialog.children.some((n) => n.role === 'button' && n.name === '关闭'), 'the close box is a button named 关闭');
-            const fonts = await platformFonts(page, `[data-form="${w.form}"] .caption`);
-            assert.deepEqual(fonts, ['Shulin Sans'], 'the caption is drawn in the bundled face');
-            await page.close();
+            assert.deepEqual(await windowsOnShow(page), [w.form]);
+            assert.equal(await page.heard('dialog'), 1, 'one dialog');
+            assert.equal(await page.heard('dialog', w.caption), 1, `the dialog is named ${w.caption}`);
+            assert.equal(await page.heard('button', '关闭', `[data-form="${w.form}"]`), 1, 'the close box is a button named 关闭');
+            await t.test('the caption is drawn in the bundled face', { skip: noPlatformFonts }, async () => {
+                assert.deepEqual(await page.fonts(`[data-form="${w.form}"] .caption`), ['Shulin Sans']);
+            });
         });
     }
 
-    test('the page is in Chinese, titled 数林小径, with the program\'s icon', async () => {
-        const page = await open(browser, server.url);
-        assert.equal(await page.$eval('html', (e) => e.lang), 'zh-CN');
-        assert.equal(await page.title(), '数林小径');
-        const icon = await page.$eval('link[rel="icon"]', (e) => e.href);
+    test('the page is in Chinese, titled 数林小径, with the program\'s icon', async (t) => {
+        const page = await open(browser, server.url, { t });
+        const [lang, title, icon] = await page.evaluate(() =>
+            [document.documentElement.lang, document.title, document.querySelector('link[rel="icon"]').href]);
+        assert.equal(lang, 'zh-CN');
+        assert.equal(title, '数林小径');
         assert.deepEqual(readFileSync(join(site, new URL(icon).pathname)), readFileSync(join(site, 'icons/shulin-32.png')));
-        await page.close();
     });
 });
 
@@ -89,35 +96,41 @@ const places = {
 
 describe('controls', () => {
     for (const [form, controls] of Object.entries(places)) {
-        test(`every control of ${form} lies at its place with its size`, async () => {
-            const page = await openAt(form);
-            for (const [control, want] of Object.entries(controls)) {
-                const box = await controlBox(page, form, control);
-                if (want.length === 4) {
-                    assert.deepEqual([box.left, box.top, box.width, box.height], want, control);
-                } else {
-                    assert.deepEqual([box.left, box.top, box.height], want, control + ' sized to its text');
-                    assert.ok(box.width > 0, control + ' as wide as its text');
-                }
-            }
-            await page.close();
+        test(`every control of ${form} lies at its place with its size`, async (t) => {
+            const page = await openAt(t, form);
+            const boxes = await page.evaluate((form, names) => {
+                const frame = document.querySelector(`[data-form="${form}"]`);
+                const c = frame.querySelector('.client').getBoundingClientRect();
+                return names.map((name) => {
+                    const r = frame.querySelector(`[data-control="${name}"]`).getBoundingClientRect();
+                    return [r.left - c.left, r.top - c.top, r.width, r.height];
+                });
+            }, form, Object.keys(controls));
+            const wrong = [];
+            Object.entries(controls).forEach(([control, want], i) => {
+                const [left, top, width, height] = boxes[i];
+                const got = want.length === 4 ? [left, top, width, height] : [left, top, height];
+                if (JSON.stringify(got) !== JSON.stringify(want) || !(width > 0))
+                    wrong.push(`${control}: [${got}], not [${want}]${want.length === 4 ? '' : ' (left, top, height: sized to its text)'}`);
+            });
+            assert.deepEqual(wrong, [], 'controls off their place or size');
         });
     }
 
-    test('a label sized to its text is as wide as the text, and a fixed one cuts its text at its edge', async () => {
-        const page = await openAt('Form2');
+    test('a label sized to its text is as wide as the text, and a fixed one cuts its text at its edge', async (t) => {
+        const page = await openAt(t, 'Form2');
         const [two, hundred] = [await controlBox(page, 'Form2', 'Label1'), await controlBox(page, 'Form2', 'Label19')];
         assert.ok(hundred.width > 3 * two.width, '">100" is wider than "2"');
-        const cut = await page.$eval('[data-form="Form2"] [data-control="Label21"]', (label) => {
+        const cut = await page.evaluate(() => {
+            const label = document.querySelector('[data-form="Form2"] [data-control="Label21"]');
             label.textContent = '1234567890';
             return [getComputedStyle(label).overflow, label.scrollWidth > label.clientWidth, label.getBoundingClientRect().width];
         });
         assert.deepEqual(cut, ['hidden', true, 145]);
-        await page.close();
     });
 });
 
-// The fonts: the bundled face of the layout face's kind (the build machine has none of the
+// The fonts: the bundled face of the layout face's kind (the tests' fonts have none of the
 // layout faces), the character height, bold and italic.
 const fonts = [
     ['Form1', 'Label1', 'Shulin Kai', 80, '700', 'italic'],
@@ -132,55 +145,70 @@ const fonts = [
     ['Form3', 'Button1', 'Shulin Sans', 19, '700', 'normal'],
 ];
 
-async function platformFonts(page, selector) {
-    const session = await page.createCDPSession();
-    await session.send('DOM.enable');
-    await session.send('CSS.enable');
-    const { root } = await session.send('DOM.getDocument', { depth: -1 });
-    const { nodeId } = await session.send('DOM.querySelector', { nodeId: root.nodeId, selector });
-    const { fonts: used } = await session.send('CSS.getPlatformFontsForNode', { nodeId });
-    await session.detach();
-    return used.map((f) => f.familyName);
-}
-
 describe('fonts', () => {
     for (const form of ['Form1', 'Form2', 'Form3']) {
-        test(`the texts of ${form} are drawn in their faces, at their heights and styles`, async () => {
-            const page = await openAt(form);
+        test(`the texts of ${form} are drawn in their faces, at their heights and styles`, async (t) => {
+            const page = await openAt(t, form);
             if (form === 'Form1')
-                await page.waitForFunction(() => document.querySelector('[data-form="Form1"] [data-control="Label5"]').textContent !== '');
-            for (const [f, control, family, pixels, weight, style] of fonts.filter((row) => row[0] === form)) {
-                const selector = `[data-form="${f}"] [data-control="${control}"]`;
-                assert.deepEqual(await platformFonts(page, selector), [family], control);
-                const css = await page.$eval(selector, (e) => [getComputedStyle(e).fontSize, getComputedStyle(e).fontWeight, getComputedStyle(e).fontStyle]);
+                await greetingStarted(page);
+            const rows = fonts.filter((row) => row[0] === form);
+            for (const [f, control, , pixels, weight, style] of rows) {
+                const css = await page.evaluate((s) => {
+                    const e = document.querySelector(s);
+                    return [getComputedStyle(e).fontSize, getComputedStyle(e).fontWeight, getComputedStyle(e).fontStyle];
+                }, `[data-form="${f}"] [data-control="${control}"]`);
                 assert.deepEqual(css, [pixels + 'px', weight, style], control);
             }
-            await page.close();
+            await t.test('in the bundled faces', { skip: noPlatformFonts }, async () => {
+                for (const [f, control, family] of rows)
+                    assert.deepEqual(await page.fonts(`[data-form="${f}"] [data-control="${control}"]`), [family], control);
+            });
         });
     }
 
-    test('every bundled face is loaded before a window is first drawn', async () => {
+    test('every bundled face is loaded before a window is first drawn', async (t) => {
         const page = await open(browser, server.url, {
-            before: (p) => p.evaluateOnNewDocument(() => {
+            t,
+            preload: () => {
                 new MutationObserver((changes, observer) => {
                     if (document.querySelector('.window:not([hidden])')) {
                         window.facesAtFirstShow = ['Shulin Kai', 'Shulin Song', 'Shulin Sans'].map((f) => document.fonts.check(`16px "${f}"`, '数'));
                         observer.disconnect();
                     }
                 }).observe(document, { subtree: true, childList: true, attributes: true });
-            }),
+            },
         });
         assert.deepEqual(await page.evaluate(() => window.facesAtFirstShow), [true, true, true]);
-        await page.close();
     });
 });
 
-// Colours read from the screen: [client x, y, colour] at a pixel, or [region, colour, at least n pixels].
+// How many pixels of a region show the colour over background with at least 70 % cover, as
+// the edges and thin strokes of a text are drawn: each channel where the blend puts it, give or
+// take 3.
+function inked(shot, left, top, width, height, colour, background) {
+    const rgb = (hex) => [0, 2, 4].map((i) => parseInt(hex.slice(i, i + 2), 16));
+    const [c, b] = [rgb(colour), rgb(background)];
+    const widest = [0, 1, 2].reduce((w, i) => (Math.abs(c[i] - b[i]) > Math.abs(c[w] - b[w]) ? i : w), 0);
+    let n = 0;
+    for (let y = top; y < top + height; ++y) {
+        for (let x = left; x < left + width; ++x) {
+            const p = shot.at(x, y);
+            const cover = (p[widest] - b[widest]) / (c[widest] - b[widest]);
+            if (cover >= 0.7 && cover <= 1.01 && [0, 1, 2].every((i) => Math.abs(p[i] - (b[i] + cover * (c[i] - b[i]))) <= 3))
+                ++n;
+        }
+    }
+    return n;
+}
+
+// Colours read from the screen: [client x, y, colour] at a pixel, or [region, colour, at least n
+// pixels], or for a text of thin strokes [region, colour, at least n pixels, the background it is
+// drawn over] (an engine may draw no stroke of it at full cover).
 const colours = {
     Form1: {
         pixels: [[8, 8, MONEY_GREEN], [660, 390, MONEY_GREEN], [74, 130, FUCHSIA], [218, 194, FUCHSIA], [386, 362, MONEY_GREEN]],
         regions: [[[24, 32, 325, 80], BLUE, 200], [[72, 128, 96, 96], AQUA, 200], [[216, 192, 96, 96], AQUA, 200],
-            [[56, 328, 264, 16], '000000', 1], [[384, 360, 233, 19], RED, 20]],
+            [[56, 328, 264, 16], '000000', 20, MONEY_GREEN], [[384, 360, 233, 19], RED, 20]],
     },
     Form2: {
         pixels: [[4, 4, MONEY_GREEN], [41, 241, SKY_BLUE], [648, 288, SKY_BLUE], [520, 240, SKY_BLUE]],
@@ -195,19 +223,21 @@ const colours = {
 
 describe('colours', () => {
     for (const [form, { pixels, regions }] of Object.entries(colours)) {
-        test(`${form} shows its colours on screen`, async () => {
-            const page = await openAt(form);
+        test(`${form} shows its colours on screen`, async (t) => {
+            const page = await openAt(t, form);
             if (form === 'Form1')
-                await page.waitForFunction(() => document.querySelector('[data-form="Form1"] [data-control="Label5"]').textContent.trim() !== '');
+                await greetingStarted(page);
             const { client } = await windowBoxes(page, form);
             const shot = await screen(page);
             for (const [x, y, want] of pixels)
                 assert.equal(shot.hex(client.left + x, client.top + y), want, `pixel ${x},${y}`);
-            for (const [[l, t, w, h], want, n] of regions)
-                assert.ok(shot.count(client.left + l, client.top + t, w, h, want) >= n, `#${want} in ${[l, t, w, h]}`);
+            for (const [[l, t, w, h], want, n, over] of regions) {
+                const seen = over ? inked(shot, client.left + l, client.top + t, w, h, want, over) : shot.count(client.left + l, client.top + t, w, h, want);
+                assert.ok(seen >= n, `#${want} in ${[l, t, w, h]}${over ? ' over #' + over : ''}: ${seen} pixels`);
+            }
             if (form !== 'Form1') {
                 // The question box's background is the system's tooltip colour, as the browser gives it.
-                const info = await page.$eval('[data-form] [data-control="Label20"]', (e) => {
+                const info = await page.evaluate(() => {
                     const probe = document.createElement('div');
                     probe.style.color = 'InfoBackground';
                     document.body.append(probe);
@@ -218,7 +248,6 @@ describe('colours', () => {
                 const [l, t] = places[form].Label20;
                 assert.equal(shot.hex(client.left + l + 600, client.top + t + 2), info, 'the question box in InfoBackground');
             }
-            await page.close();
         });
     }
 });
@@ -231,15 +260,15 @@ describe('pictures', () => {
         ['Form3', [112, 280], [['Image1', 'wrong-b'], ['Image2', 'right-b']]],
     ];
     for (const [form, [left, top], shown] of table) {
-        test(`the pictures of ${form} are the files' pixels at their natural size, the right one above the wrong one`, async () => {
-            const page = await openAt(form);
+        test(`the pictures of ${form} are the files' pixels at their natural size, the right one above the wrong one`, async (t) => {
+            const page = await openAt(t, form);
             const { client } = await windowBoxes(page, form);
             for (const [image, file] of shown) {
                 if (form !== 'Form1') {
                     const { right } = await problemOf(page, form);
                     const slot = image === 'Image1' ? (right % 4) + 1 : right;
                     await clickControl(page, form, 'Label' + (20 + slot));
-                    await page.waitForFunction((f, c) => !document.querySelector(`[data-form="${f}"] [data-control="${c}"]`).hidden, {}, form, image);
+                    await shownElement(page, `[data-form="${form}"] [data-control="${image}"]`);
                 }
                 const bmp = decodeBmp(readFileSync(join(import.meta.dirname, '../../../assets/pictures', file + '.bmp')));
                 const box = await controlBox(page, form, image);
@@ -254,7 +283,6 @@ describe('pictures', () => {
             }
             if (form !== 'Form1')
                 assert.deepEqual(await visiblePictures(page, form), ['Image1', 'Image2']);
-            await page.close();
         });
     }
 });
@@ -268,47 +296,51 @@ describe('pointers and names', () => {
         Form2: [...options, 'Label21', 'Label22', 'Label23', 'Label24', 'Button1'],
         Form3: 'all',
     };
-    test('the hand pointer shows over the controls that ask for it, and over the whole subtraction window', async () => {
-        const page = await open(browser, server.url);
+    test('the hand pointer shows over the controls that ask for it, and over the whole subtraction window', async (t) => {
+        const page = await open(browser, server.url, { t });
         for (const [form, hand] of Object.entries(hands)) {
-            const cursors = await page.$eval(`[data-form="${form}"]`, (frame) => ({
-                client: getComputedStyle(frame.querySelector('.client')).cursor,
-                controls: Object.fromEntries([...frame.querySelectorAll('[data-control]')].map((c) => [c.dataset.control, getComputedStyle(c).cursor])),
-            }));
+            const cursors = await page.evaluate((form) => {
+                const frame = document.querySelector(`[data-form="${form}"]`);
+                return {
+                    client: getComputedStyle(frame.querySelector('.client')).cursor,
+                    controls: Object.fromEntries([...frame.querySelectorAll('[data-control]')].map((c) => [c.dataset.control, getComputedStyle(c).cursor])),
+                };
+            }, form);
             assert.equal(cursors.client, hand === 'all' ? 'pointer' : 'default', form);
             for (const [control, cursor] of Object.entries(cursors.controls))
                 assert.equal(cursor, hand === 'all' || hand.includes(control) ? 'pointer' : 'default', `${form} ${control}`);
         }
-        await page.close();
     });
 
-    test('screen readers hear the names the desktop gives', async () => {
+    test('screen readers hear the names the desktop gives', async (t) => {
+        // [role, name]: 'text' is a text read as it stands.
         const names = {
-            Form1: ['dialog 数林小径', 'button 关闭', 'image 照片', 'StaticText 数林小径', 'button 加法练习', 'button 减法练习', 'button 小禾工作室出品，2026年12月发布'],
-            Form2: ['dialog 加法(请选择和的值范围)', 'button 2', 'button >100', 'StaticText 范围是10', 'button 下一题', 'image 答错了'],
+            Form1: [['dialog', '数林小径'], ['button', '关闭'], ['image', '照片'], ['text', '数林小径'], ['button', '加法练习'],
+                ['button', '减法练习'], ['button', '小禾工作室出品，2026年12月发布']],
+            Form2: [['dialog', '加法(请选择和的值范围)'], ['button', '2'], ['button', '>100'], ['text', '范围是10'], ['button', '下一题'],
+                ['image', '答错了']],
         };
-        const page = await open(browser, server.url);
-        const heard = async () => {
-            const all = [];
-            const walk = (n) => { all.push(`${n.role} ${n.name}`); (n.children || []).forEach(walk); };
-            walk(await page.accessibility.snapshot());
-            return all;
+        const page = await open(browser, server.url, { t });
+        const unheard = async (form) => {
+            const missing = [];
+            for (const [role, name] of names[form])
+                if (await page.heard(role, name) < 1)
+                    missing.push(`${role} ${name}`);
+            return missing;
         };
-        for (const name of names.Form1)
-            assert.ok((await heard()).includes(name), name);
+        assert.deepEqual(await unheard('Form1'), []);
         await clickControl(page, 'Form1', 'Label2');
         await windowOnScreen(page, 'Form2');
         const { right } = await problemOf(page, 'Form2');
         await clickControl(page, 'Form2', 'Label' + (20 + (right % 4) + 1));
-        for (const name of names.Form2)
-            assert.ok((await heard()).includes(name), name);
-        await page.close();
+        await shownElement(page, '[data-form="Form2"] [data-control="Image1"]');
+        assert.deepEqual(await unheard('Form2'), []);
     });
 });
 
 describe('input', () => {
-    test('clicks reach the handlers: a range option, a pick; the question box does nothing', async () => {
-        const page = await openAt('Form2');
+    test('clicks reach the handlers: a range option, a pick; the question box does nothing', async (t) => {
+        const page = await openAt(t, 'Form2');
         await clickControl(page, 'Form2', 'Label18');
         assert.deepEqual(await texts(page, 'Form2', ['Label25']), ['范围是100']);
         const before = await problemOf(page, 'Form2');
@@ -316,34 +348,34 @@ describe('input', () => {
         await clickControl(page, 'Form2', 'Label' + (20 + before.right));
         assert.deepEqual(await visiblePictures(page, 'Form2'), ['Image2']);
         assert.deepEqual(await problemOf(page, 'Form2'), before);
-        await page.close();
     });
 
     for (const key of ['Space', 'Enter']) {
-        test(`the next-problem button has the keyboard focus when its window shows, and ${key} presses it`, async () => {
-            const page = await openAt('Form3');
-            assert.equal(await page.evaluate(() => document.activeElement.dataset.control), 'Button1');
+        test(`the next-problem button has the keyboard focus when its window shows, and ${key} presses it`, async (t) => {
+            const page = await openAt(t, 'Form3');
+            const focused = () => page.evaluate(() => document.activeElement.dataset.control);
+            assert.equal(await focused(), 'Button1');
             const { right } = await problemOf(page, 'Form3');
             await clickControl(page, 'Form3', 'Label' + (20 + right));
-            assert.equal(await page.evaluate(() => document.activeElement.dataset.control), 'Button1', 'a pick leaves the focus');
+            assert.equal(await focused(), 'Button1', 'a pick leaves the focus');
             assert.deepEqual(await visiblePictures(page, 'Form3'), ['Image2']);
-            await page.keyboard.press(key);
-            await page.waitForFunction(() => document.querySelector('[data-form="Form3"] [data-control="Image2"]').hidden);
+            await page.press(key);
+            await page.waitFor(() => document.querySelector('[data-form="Form3"] [data-control="Image2"]').hidden);
             assert.deepEqual(await visiblePictures(page, 'Form3'), []);
-            await page.close();
         });
     }
 
-    test('the ticker starts empty, then steps every 400 ms, also while its window is hidden', async () => {
+    test('the ticker starts empty, then steps every 400 ms, also while its window is hidden', async (t) => {
         const page = await open(browser, server.url, {
-            before: (p) => p.evaluateOnNewDocument(() => {
+            t,
+            preload: () => {
                 window.tickerTexts = [];
                 new MutationObserver(() => {
                     const label = document.querySelector('[data-form="Form1"] [data-control="Label5"]');
                     if (label && label.textContent !== window.tickerTexts.at(-1)?.text)
                         window.tickerTexts.push({ text: label.textContent, at: performance.now() });
                 }).observe(document, { subtree: true, childList: true, characterData: true });
-            }),
+            },
         });
         await clickControl(page, 'Form1', 'Label3');
         await windowOnScreen(page, 'Form3');
@@ -356,124 +388,135 @@ describe('input', () => {
         assert.ok(hidden.length >= 2, `${hidden.length} steps while the main window was hidden`);
         const gaps = seen.slice(2).map((s, i) => s.at - seen[i + 1].at);
         assert.ok(gaps.every((g) => g > 300 && g < 800), `steps ${gaps.map(Math.round)} ms apart`);
-        await page.close();
     });
 
-    test('the credit line opens the home page in a new tab with no way back, and the window stays', async () => {
-        const page = await open(browser, server.url);
-        const opened = browser.waitForTarget((t) => t.url() === 'https://xiaohe-studio.example/');
+    test('the credit line opens the home page in a new tab with no way back, and the window stays', async (t) => {
+        const page = await open(browser, server.url, {
+            t,
+            // What the page got back for the new tab: nothing, where the tab has no way back.
+            preload: () => {
+                const open = window.open;
+                window.open = (...args) => {
+                    const tab = open.apply(window, args);
+                    window.openedTab = tab === null ? 'none' : 'a window';
+                    return tab;
+                };
+            },
+        });
+        const opened = browser.waitForTab((url) => url === 'https://xiaohe-studio.example/');
         await clickControl(page, 'Form1', 'Label4');
-        const target = await opened;
-        assert.equal(target._getTargetInfo().canAccessOpener, false, 'noopener');
-        assert.deepEqual(await page.$$eval('.window:not([hidden])', (all) => all.map((f) => f.dataset.form)), ['Form1']);
-        const tab = await target.page();
-        await tab?.close();
-        await page.close();
+        const tab = await opened;
+        t.after(() => tab.close());
+        assert.equal(await page.evaluate(() => window.openedTab), 'none', 'noopener');
+        assert.deepEqual(await windowsOnShow(page), ['Form1']);
     });
 });
 
 describe('ending', () => {
+    // A page of nothing, with no icon to ask for.
+    const somePage = 'data:text/html,<link rel="icon" href="data:,">';
+
     for (const w of windowsTable) {
-        test(`the close box of ${w.form} ends the program: no window, the launcher, which starts it afresh`, async () => {
-            const page = await openAt(w.form);
-            await page.click(`[data-form="${w.form}"] .close`);
-            await page.waitForSelector('#ended:not([hidden])');
-            assert.equal(await page.$$eval('.window', (all) => all.length), 0, 'every window destroyed');
-            const tree = await page.accessibility.snapshot();
-            const launcher = [];
-            const walk = (n) => { if (n.role === 'button') launcher.push(n.name); (n.children || []).forEach(walk); };
-            walk(tree);
-            assert.deepEqual(launcher, ['数林小径']);
-            assert.ok(await page.$eval('#launcher img', (img) => img.complete && img.naturalWidth === 192), 'the icon');
-            await Promise.all([page.waitForNavigation(), page.click('#launcher')]);
+        test(`the close box of ${w.form} ends the program: no window, the launcher, which starts it afresh`, async (t) => {
+            // A tab with a page before the program's, which the browser keeps open at the end.
+            const page = await browser.open(somePage);
+            t.after(() => page.close());
+            await page.goto(server.url);
             await windowOnScreen(page, 'Form1');
-            assert.deepEqual(page.problems, []);
-            await page.close();
+            await fitAtScaleOne(page);
+            if (w.form !== 'Form1') {
+                await clickControl(page, 'Form1', w.form === 'Form2' ? 'Label2' : 'Label3');
+                await windowOnScreen(page, w.form);
+            }
+            await page.clickElement(`[data-form="${w.form}"] .close`);
+            await shownElement(page, '#ended');
+            assert.equal(await page.evaluate(() => document.querySelectorAll('.window').length), 0, 'every window destroyed');
+            assert.equal(await page.heard('button'), 1, 'one button');
+            assert.equal(await page.heard('button', '数林小径'), 1, 'the launcher, named 数林小径');
+            assert.ok(await page.evaluate(() => {
+                const img = document.querySelector('#launcher img');
+                return img.complete && img.naturalWidth === 192;
+            }), 'the icon');
+            await page.clickElement('#launcher');
+            await windowOnScreen(page, 'Form1');
+            assert.deepEqual(await page.problems(), []);
         });
     }
 
-    test('a tab that a page opened closes at the end', async () => {
-        const opener = await browser.newPage();
-        const opened = browser.waitForTarget((t) => t.url() === server.url);
+    test('a tab that a page opened closes at the end', async (t) => {
+        const opener = await browser.open(somePage);
+        t.after(() => opener.close());
+        const opened = browser.waitForTab((url) => url === server.url);
         await opener.evaluate((url) => { window.open(url); }, server.url);
-        const page = await (await opened).page();
+        const page = await opened;
+        t.after(() => page.close());
         await windowOnScreen(page, 'Form1');
-        const closed = new Promise((resolve) => page.once('close', resolve));
-        await page.click('[data-form="Form1"] .close');
-        await closed;
-        await opener.close();
+        await fitAtScaleOne(page);
+        await page.clickElement('[data-form="Form1"] .close');
+        await page.closed();
     });
 });
 
 describe('start-up', () => {
-    test('a normal run says nothing on the console and every request succeeds', async () => {
-        const page = await openAt('Form2');
+    test('a normal run says nothing on the console and every request succeeds', async (t) => {
+        const page = await openAt(t, 'Form2');
         const { right } = await problemOf(page, 'Form2');
         await clickControl(page, 'Form2', 'Label' + (20 + right));
-        await page.keyboard.press('Enter');
+        await page.press('Enter');
         await sleep(500);
-        assert.deepEqual(page.problems, []);
-        await page.close();
+        assert.deepEqual(await page.problems(), []);
     });
 
     // The program is compiled while its bytes arrive only where the server says that they are
     // WebAssembly and the browser can; elsewhere once they have all arrived.
     const slowerCompiles = [
         ['a server that sends shulin.wasm as application/octet-stream', { untyped: ['.wasm'] }],
-        ['a browser without WebAssembly.compileStreaming',
-            { before: (p) => p.evaluateOnNewDocument(() => { delete WebAssembly.compileStreaming; }) }],
+        ['a browser without WebAssembly.compileStreaming', { preload: () => { delete WebAssembly.compileStreaming; } }],
     ];
     for (const [name, how] of slowerCompiles) {
-        test(`the program starts all the same with ${name}`, async () => {
+        test(`the program starts all the same with ${name}`, async (t) => {
             const serving = how.untyped ? await serve({ untyped: how.untyped }) : server;
-            try {
-                const page = await open(browser, serving.url, { before: how.before, wait: false });
-                await windowOnScreen(page, 'Form1');
-                await clickControl(page, 'Form1', 'Label2');
-                await windowOnScreen(page, 'Form2');
-                assert.deepEqual(page.problems, []);
-                await page.close();
-            } finally {
-                if (serving !== server)
-                    await serving.close();
-            }
+            if (serving !== server)
+                t.after(() => serving.close());
+            const page = await open(browser, serving.url, { t, preload: how.preload, wait: false });
+            await windowOnScreen(page, 'Form1');
+            await fitAtScaleOne(page);
+            await clickControl(page, 'Form1', 'Label2');
+            await windowOnScreen(page, 'Form2');
+            assert.deepEqual(await page.problems(), []);
         });
     }
 
     const failures = [
         ['a picture that cannot be loaded', { missing: ['/pictures/photo.webp'] }, /^数林小径无法启动：.*Form1.*photo/],
         ['a program that cannot be loaded', { missing: ['/shulin.wasm'] }, /^数林小径无法启动：.*shulin\.wasm/],
-        ['a browser without WebAssembly', { before: (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }) },
+        ['a browser without WebAssembly', { preload: () => { delete window.WebAssembly; } },
             /^数林小径无法启动：这个浏览器不支持 WebAssembly$/],
     ];
     for (const [name, how, line] of failures) {
-        test(`${name} ends start-up with one line on the page and no window`, async () => {
+        test(`${name} ends start-up with one line on the page and no window`, async (t) => {
             const failing = how.missing ? await serve({ missing: how.missing }) : server;
-            try {
-                const page = await open(browser, failing.url, { before: how.before, wait: false });
-                await page.waitForSelector('#failure:not([hidden])');
-                assert.match(await page.$eval('#failure', (e) => e.textContent), line);
-                assert.equal(await page.$$eval('.window', (all) => all.length), 0);
-                await page.close();
-            } finally {
-                if (failing !== server)
-                    await failing.close();
-            }
+            if (failing !== server)
+                t.after(() => failing.close());
+            const page = await open(browser, failing.url, { t, preload: how.preload, wait: false });
+            await shownElement(page, '#failure');
+            assert.match(await page.evaluate(() => document.getElementById('failure').textContent), line);
+            assert.equal(await page.evaluate(() => document.querySelectorAll('.window').length), 0);
         });
     }
 });
 
-test('an error that escapes a handler goes to the console, and the loop goes on', async () => {
+test('an error that escapes a handler goes to the console, and the loop goes on', async (t) => {
     const faulty = await serve({ root: process.env.SHULIN_FAULT_SITE });
-    const page = await open(browser, faulty.url, { wait: false });
+    t.after(() => faulty.close());
+    const page = await open(browser, faulty.url, { t, wait: false });
     await windowOnScreen(page, 'Fault');
+    await fitAtScaleOne(page);
     await clickControl(page, 'Fault', 'Throws');
     await clickControl(page, 'Fault', 'Counts');
     await clickControl(page, 'Fault', 'Throws');
     await clickControl(page, 'Fault', 'Counts');
     assert.deepEqual(await texts(page, 'Fault', ['Counts']), ['2']);
-    const errors = page.problems.filter((p) => p.includes('the handler failed'));
+    const errors = (await page.problems()).filter((p) => p.includes('the handler failed'));
     assert.deepEqual(errors, Array(2).fill('console: 数林小径: an error escaped an event handler: the handler failed'));
-    await page.close();
-    await faulty.close();
 });
