@@ -8,6 +8,8 @@
 //   engine                      'chromium', 'firefox' or 'webkit'
 //   can.pixelRatio              a viewport's device pixel ratio can be set (else only 1)
 //   can.touch                   a viewport can be a touch screen, and taps and fingers reach it
+//   can.taps                    taps and fingers reach the page as touches (in Firefox on a
+//                               viewport that is no touch screen: no ontouchstart, a fine pointer)
 //   can.preload                 open({ preload }) runs a script before the page's own (in WebKit
 //                               only on pages of serve(), which writes it into the HTML it sends)
 //   can.problemsEverywhere      problems() hears every page's console and errors (in WebKit only
@@ -36,8 +38,8 @@
 //                               the viewport's size in CSS pixels, device pixel ratio and touch
 //   page.click(x, y)            a left click of the mouse at a viewport place (CSS pixels)
 //   page.clickElement(selector) the same at the middle of the first element matching selector
-//   page.tap(x, y)              a tap of one finger there (can.touch)
-//   page.touchStart(x, y)       a finger put down there and held; .end() lifts it (can.touch)
+//   page.tap(x, y)              a tap of one finger there (can.taps)
+//   page.touchStart(x, y)       a finger put down there and held; .end() lifts it (can.taps)
 //   page.press(key)             a key pressed and released: 'Enter', 'Space', 'Tab', 'Escape'
 //   page.screenshot({ clip })   the viewport (or clip {x, y, width, height}) as a PNG, in device pixels
 //   page.pixels()               the viewport's pixels (decodePng of screenshot())
@@ -72,6 +74,7 @@ if (!['chromium', 'firefox', 'webkit'].includes(engine))
 export const can = {
     pixelRatio: engine !== 'webkit',
     touch: engine === 'chromium',
+    taps: engine !== 'webkit',
     preload: true,
     problemsEverywhere: engine !== 'webkit',
     platformFonts: engine === 'chromium',
@@ -289,14 +292,14 @@ class PuppeteerPage {
     }
 
     tap(x, y) {
-        if (!can.touch)
-            throw new Error(`${engine} cannot emulate a touch screen`);
+        if (!can.taps)
+            throw new Error(`${engine} cannot emulate touches`);
         return this.page.touchscreen.tap(x, y);
     }
 
     touchStart(x, y) {
-        if (!can.touch)
-            throw new Error(`${engine} cannot emulate a touch screen`);
+        if (!can.taps)
+            throw new Error(`${engine} cannot emulate touches`);
         return this.page.touchscreen.touchStart(x, y);
     }
 
