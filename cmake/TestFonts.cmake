@@ -1,13 +1,11 @@
 # The fonts that the tests see of the machine: the font sets of tests/fonts/ (fontconfig files),
 # never the machine's own, so that a test passes alike on a machine that ./dev alone set up and
 # on a desktop with many fonts.  Only the tests get them: the program itself is untouched.
-# Every test runs on SHULIN_TEST_FONTS (tests/fonts/ctest.cmake puts it into CTest's
-# environment); the tests of the face rule run on SHULIN_TEST_FONTS_WITH_FACES.
+# Every test runs on tests/fonts/fonts.conf, no machine font at all (tests/fonts/ctest.cmake
+# puts it into CTest's environment); the tests of the face rule run on
+# SHULIN_TEST_FONTS_WITH_FACES.
 include_guard(GLOBAL)
 
-# No machine font at all: every layout face is missing, as on a machine that ./dev set up.
-set(SHULIN_TEST_FONTS "${CMAKE_CURRENT_LIST_DIR}/../tests/fonts/fonts.conf")
-cmake_path(NORMAL_PATH SHULIN_TEST_FONTS)
 # The tests' own faces under a layout face's and a metric twin's names (tests/fonts/README.md).
 set(SHULIN_TEST_FACES "${CMAKE_CURRENT_LIST_DIR}/../tests/fonts/faces")
 cmake_path(NORMAL_PATH SHULIN_TEST_FACES)
