@@ -368,6 +368,13 @@ row('browser: shulin.html, KiB', f1(statSync(oneFile).size / KiB), '—', '—',
 // The engines one after the other, so that only one is ever busy; one that is not installed
 // or fails is said in its row, and the others are still measured.
 let failed = false;
+let engine = null;
+// An interrupted run still ends what it started (the browser, and for WebKit its X server).
+for (const signal of ['SIGINT', 'SIGTERM'])
+    process.once(signal, async () => {
+        await engine?.close().catch(() => {});
+        process.exit(130);
+    });
 for (const which of engines) {
     const why = missing(which);
     if (why) {
@@ -375,7 +382,7 @@ for (const which of engines) {
         row(`browser: ${which}, not measured: ${why}`, '—', '—', '—', '—', '—');
         continue;
     }
-    let engine = null;
+    engine = null;
     try {
         engine = await startEngine(which);
         await measure(engine);
@@ -385,6 +392,7 @@ for (const which of engines) {
         row(`browser: ${engine ? engine.label : which}, not measured: ${String(error.message || error).split('\n')[0]}`, '—', '—', '—', '—', '—');
     } finally {
         await engine?.close().catch((error) => log(`${which}: closing: ${error.message}`));
+        engine = null;
     }
 }
 http.close();
