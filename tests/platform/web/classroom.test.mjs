@@ -105,14 +105,14 @@ function geometry(page, form) {
 }
 
 // Taps the middle of a control (or the close box) of a window with one finger, or clicks it
-// where the engine has no touch screen.
+// where the engine cannot tap.
 async function press(page, form, control) {
     const selector = control === 'close' ? `[data-form="${form}"] .close` : `[data-form="${form}"] [data-control="${control}"]`;
     const { x, y } = await page.evaluate((s, boxes) => {
         const b = eval(`(${boxes})`)()(document.querySelector(s));
         return { x: (b.left + b.right) / 2, y: (b.top + b.bottom) / 2 };
     }, selector, String(pageBoxes));
-    await (can.touch ? page.tap(x, y) : page.click(x, y));
+    await (can.taps ? page.tap(x, y) : page.click(x, y));
 }
 
 // Waits for the first frame at a viewport width: the resize event has come, and what it does is done.
@@ -124,7 +124,7 @@ async function resized(page, width) {
 // What an engine cannot do, as the name of a test says it.
 const cannot = {
     ratio: `${engine} cannot emulate a device pixel ratio`,
-    touch: `${engine} cannot emulate a touch screen`,
+    tap: `${engine} cannot tap: its touches arrive as the mouse`,
     narrow: `${engine}'s window is at least ${minWidth} pixels wide`,
     install: `${engine} does not say whether it would install a site`,
 };
@@ -185,9 +185,9 @@ describe('the desktop fits every screen', () => {
     }
 
     const turning = 'turning a tablet and resizing keep the drill on show and fit it again at once' +
-        (can.touch ? '' : ` (by mouse at ratio 1: ${cannot.touch})`);
+        (can.taps ? '' : ` (by mouse: ${cannot.tap})`) + (can.pixelRatio ? '' : ` (at ratio 1: ${cannot.ratio})`);
     test(turning, async (t) => {
-        const ratio = can.pixelRatio && can.touch ? 2 : 1;
+        const ratio = can.pixelRatio ? 2 : 1;
         const page = await openAt(t, server.url, { width: 768, height: 1024, ratio, touch: can.touch });
         await press(page, 'Form1', 'Label2');
         await windowOnScreen(page, 'Form2');
@@ -245,7 +245,7 @@ describe('the desktop fits every screen', () => {
 // The pupil's way by taps: ＋, a wrong pick, the right pick, a range, the next problem, the
 // close box.  Each tap is a click at once.
 async function pupilsWayByTaps(t, url, width, height, ratio) {
-    const page = await openAt(t, url, { width, height, ratio, touch: true });
+    const page = await openAt(t, url, { width, height, ratio, touch: can.touch });
     await page.evaluate(() => {
         window.tapDelays = [];
         let ended = 0;
@@ -270,19 +270,25 @@ async function pupilsWayByTaps(t, url, width, height, ratio) {
     assert.equal(delays.length, 5, 'one click a tap');
     assert.ok(delays.every((d) => d < 100), `clicks ${delays.map(Math.round)} ms after the finger left`);
     await press(page, 'Form2', 'close');
-    await page.waitFor(() => !document.getElementById('ended').hidden);
-    assert.equal(await page.evaluate(() => document.querySelectorAll('.window').length), 0, 'the program has ended');
+    // The program's end: its tab closed (Firefox closes a tab that holds only the program's
+    // page), or the empty desktop with no window left.
+    const ended = await Promise.any([
+        page.closed().then(() => 'closed'),
+        page.waitFor(() => !document.getElementById('ended').hidden).then(() => 'desktop'),
+    ]).catch(() => assert.fail('the program neither closed its tab nor showed the empty desktop'));
+    if (ended === 'desktop')
+        assert.equal(await page.evaluate(() => document.querySelectorAll('.window').length), 0, 'the program has ended');
     assert.deepEqual(await page.problems(), []);
 }
 
 describe('touch', () => {
     for (const source of sources) {
-        test(`the pupil's way by taps on a phone on ${source.name}`, { skip: !can.touch && cannot.touch },
-            (t) => pupilsWayByTaps(t, source.url(), 360, 640, 3));
+        test(`the pupil's way by taps on a phone on ${source.name}`, { skip: !can.taps && cannot.tap },
+            (t) => pupilsWayByTaps(t, source.url(), 360, 640, can.pixelRatio ? 3 : 1));
     }
 
-    test('a second finger does not click twice', { skip: !can.touch && cannot.touch }, async (t) => {
-        const page = await openAt(t, server.url, { width: 1366, height: 768, touch: true });
+    test('a second finger does not click twice', { skip: !can.taps && cannot.tap }, async (t) => {
+        const page = await openAt(t, server.url, { width: 1366, height: 768, touch: can.touch });
         await press(page, 'Form1', 'Label2');
         await windowOnScreen(page, 'Form2');
         const { right } = await problemOf(page, 'Form2');
