@@ -433,10 +433,11 @@ describe('ending', () => {
             assert.equal(await page.evaluate(() => document.querySelectorAll('.window').length), 0, 'every window destroyed');
             assert.equal(await page.heard('button'), 1, 'one button');
             assert.equal(await page.heard('button', '数林小径'), 1, 'the launcher, named 数林小径');
-            assert.ok(await page.evaluate(() => {
+            // The icon, loaded once the launcher shows.
+            await page.waitFor(() => {
                 const img = document.querySelector('#launcher img');
                 return img.complete && img.naturalWidth === 192;
-            }), 'the icon');
+            });
             await page.clickElement('#launcher');
             await windowOnScreen(page, 'Form1');
             assert.deepEqual(await page.problems(), []);
