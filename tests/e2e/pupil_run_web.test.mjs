@@ -61,10 +61,17 @@ const shotName = (name) => (engine === 'chromium' ? `web-${name}` : `web-${engin
 // Resolves once the page has drawn a frame since the call: what a click changed is on screen.
 const painted = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 
-// A picture of the client area as it stands, read by pixels.
+// A picture of the client area as it stands, read by pixels: taken again until two in a row
+// are the same, since a busy WebKit may give a frame from before the last click.
 async function shoot(page, w) {
     await painted(page);
-    const shot = decodePng(await page.screenshot());
+    let png = await page.screenshot(), previous = null;
+    for (let i = 0; i < 10 && !(previous && png.equals(previous)); ++i) {
+        previous = png;
+        await painted(page);
+        png = await page.screenshot();
+    }
+    const shot = decodePng(png);
     const [cx, cy] = w.client;
     return {
         hex: (x, y) => shot.hex(cx + x, cy + y),
