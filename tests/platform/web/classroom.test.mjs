@@ -229,6 +229,8 @@ describe('the desktop fits every screen', () => {
                     // Every device pixel of a repeated picture pixel has the same colour.
                     const n = c.factor * c.ratio;
                     const r = await page.evaluate((boxes) => eval(`(${boxes})`)()(document.querySelector('[data-form="Form1"] [data-control="Image1"]')), String(pageBoxes));
+                    // The screen once a frame at the new scale is drawn.
+                    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
                     const shot = await page.pixels();
                     const x0 = Math.round(r.left * c.ratio), y0 = Math.round(r.top * c.ratio);
                     let differ = 0;
