@@ -2,6 +2,8 @@
 
 // The build's steps for the site that need more than a copy:
 //   node pack.js picture IN.bmp OUT.webp   a bitmap as lossless WebP, every pixel kept
+//   node pack.js photograph IN.bmp OUT.webp  the photograph as lossy WebP, a fifth of the bytes,
+//                                            within PHOTO_BOUND of the bitmap (checked here)
 //   node pack.js icons ICON.svg DIR          the app icons of 192 and 512 pixels, maskable ones, and
 //                                            the 180-pixel home-screen icon of iPhones and iPads
 //   node pack.js offline SITE SW.js          the service worker, naming every file of the site,
@@ -11,8 +13,8 @@
 //   node pack.js single STAGE SITE OUT.html  the whole site in one HTML file that runs from disk
 // STAGE holds index.html, the style sheets and scripts that it names, and the program's
 // shulin.js and shulin.wasm.
-// cwebp (Debian's webp), rsvg-convert (librsvg2-bin) and pngquant do the pictures' and icons'
-// encoding.
+// cwebp and dwebp (Debian's webp), rsvg-convert (librsvg2-bin) and pngquant do the pictures'
+// and icons' encoding.
 
 const fs = require('fs');
 const path = require('path');
@@ -55,6 +57,45 @@ function picture(input, output) {
     fs.writeFileSync(ppm, bmpToPpm(fs.readFileSync(input)));
     execFileSync('cwebp', ['-quiet', '-lossless', '-z', '9', '-exact', '-metadata', 'none', ppm, '-o', output]);
     fs.unlinkSync(ppm);
+}
+
+// How far the photograph's WebP may stray from its bitmap, per colour channel: a peak
+// signal-to-noise ratio of at least 36 dB and a mean error of at most 3 of 255.  At quality 90
+// with sharp colour subsampling it measures about 36.8 dB and 2.4, which no eye tells from the
+// bitmap at any size that the page draws it; the drill pictures stay exact.
+const PHOTO_BOUND = { psnr: 36, mean: 3 };
+
+// The mean error and the PSNR of two PPMs of the same size, over every channel of every pixel.
+function ppmPixels(ppm) {
+    const head = ppm.toString('latin1', 0, 64).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+    return { width: Number(head[1]), height: Number(head[2]), pixels: ppm.subarray(head[0].length) };
+}
+function pictureError(a, b) {
+    if (a.width !== b.width || a.height !== b.height)
+        fail(`sizes differ: ${a.width}x${a.height} and ${b.width}x${b.height}`);
+    let sum = 0, squares = 0;
+    for (let i = 0; i < a.pixels.length; i++) {
+        const d = a.pixels[i] - b.pixels[i];
+        sum += Math.abs(d);
+        squares += d * d;
+    }
+    const n = a.pixels.length;
+    return { mean: sum / n, psnr: squares === 0 ? Infinity : 10 * Math.log10(255 * 255 * n / squares) };
+}
+
+function photograph(input, output) {
+    const ppm = output + '.ppm', decoded = output + '.decoded.ppm';
+    const original = bmpToPpm(fs.readFileSync(input));
+    fs.writeFileSync(ppm, original);
+    execFileSync('cwebp', ['-quiet', '-q', '90', '-m', '6', '-sharp_yuv', '-metadata', 'none', ppm, '-o', output]);
+    execFileSync('dwebp', ['-quiet', '-ppm', output, '-o', decoded]);
+    const error = pictureError(ppmPixels(original), ppmPixels(fs.readFileSync(decoded)));
+    fs.unlinkSync(ppm);
+    fs.unlinkSync(decoded);
+    if (error.psnr < PHOTO_BOUND.psnr || error.mean > PHOTO_BOUND.mean) {
+        fs.unlinkSync(output);
+        fail(`${output} strays too far from ${input}: ${error.psnr.toFixed(2)} dB, mean error ${error.mean.toFixed(2)}`);
+    }
 }
 
 // The window colour that an installed app's splash screen and maskable icon show.
@@ -251,7 +292,7 @@ function single(stage, site, output) {
 }
 
 const [command, ...args] = process.argv.slice(2);
-const commands = { picture, icons, offline, page, single };
+const commands = { picture, photograph, icons, offline, page, single };
 if (!commands[command] || args.length !== commands[command].length)
-    fail('usage: pack.js picture|icons|offline|page|single ARGUMENTS (see the head of pack.js)');
+    fail('usage: pack.js picture|photograph|icons|offline|page|single ARGUMENTS (see the head of pack.js)');
 commands[command](...args);

@@ -147,7 +147,8 @@ const ShulinPage = (() => {
     function decodePicture(name) {
         if (!decoding.has(name)) {
             const picture = new Image();
-            // Lossless WebP: the bitmap's pixels, smaller.  The one-file page holds them inside.
+            // WebP: the drill pictures' pixels exactly, the photograph within a measured bound of
+            // its bitmap (pack.js).  The one-file page holds them inside.
             const file = 'pictures/' + name + '.webp';
             picture.src = (typeof SHULIN_INLINED === 'object' && SHULIN_INLINED[file]) || file;
             decoding.set(name, picture.decode().then(() => pictures.set(name, picture), () => {}));

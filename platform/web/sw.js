@@ -1,11 +1,12 @@
 'use strict';
 
-// Keeps the whole site for visits without a network.  The build fills in SITE: every file of the
-// site, and as its version the program's version with a hash of the files' contents, so that
-// each new build is a new worker.  A new worker keeps the new site whole in a cache of its own
-// before it takes over, then drops the caches of the builds before it.  With a network, every
-// request goes to the server (the browser revalidates what it holds), so a published build shows
-// on the next visit; without one, the kept site answers.
+// Keeps the whole site, and answers from what it keeps, so that a repeat visit starts at once
+// on a slow network, on one that never answers, or on none.  The build fills in SITE: every file
+// of the site, and as its version the program's version with a hash of the files' contents, so
+// that each new build is a new worker.  The browser looks for a new worker at each visit while
+// the kept site runs; a new one keeps the new site whole in a cache of its own before it takes
+// over, then drops the caches of the builds before it.  So a published build shows at the latest
+// on the second visit after it is published.
 const SITE = { version: 'unbuilt', files: [] };
 const CACHE = 'shulin-' + SITE.version;
 
@@ -22,12 +23,13 @@ self.addEventListener('activate', (event) => {
         .then(() => self.clients.claim()));
 });
 
+// The kept file where there is one (whatever the query), else the network: a file that the
+// browser dropped from the cache still comes from the server.
 self.addEventListener('fetch', (event) => {
     const request = event.request;
     if (request.method !== 'GET' || new URL(request.url).origin !== location.origin)
         return;
-    event.respondWith(fetch(request.url, { cache: 'no-cache', credentials: 'same-origin' })
-        .catch(() => caches.open(CACHE)
-            .then((cache) => cache.match(request, { ignoreSearch: true }))
-            .then((kept) => kept || Response.error())));
+    event.respondWith(caches.open(CACHE)
+        .then((cache) => cache.match(request, { ignoreSearch: true }))
+        .then((kept) => kept || fetch(request)));
 });

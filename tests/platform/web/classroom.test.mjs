@@ -9,6 +9,7 @@ import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, write
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
+import { createServer as createNetServer } from 'node:net';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
@@ -406,7 +407,16 @@ describe('on iPhones and iPads', () => {
 });
 
 describe('offline and installable', () => {
-    test('the site runs again with its server gone, and a changed build shows on the next visit', async (t) => {
+    // A server that takes every connection and never answers, as a school's network does when
+    // its way out is down.
+    async function silentServer(port) {
+        const sockets = new Set();
+        const silent = createNetServer((socket) => sockets.add(socket));
+        await new Promise((resolve) => silent.listen(port, '127.0.0.1', resolve));
+        return { close: () => new Promise((resolve) => { sockets.forEach((s) => s.destroy()); silent.close(resolve); }) };
+    }
+
+    test('the kept site starts with its server gone or never answering, and a published build shows by the second visit after it', async (t) => {
         const copy = mkdtempSync(join(tmpdir(), 'shulin-site-'));
         t.after(() => rmSync(copy, { recursive: true, force: true }));
         cpSync(site, copy, { recursive: true });
@@ -420,17 +430,32 @@ describe('offline and installable', () => {
         await windowOnScreen(page, 'Form1');
         assert.equal(await page.evaluate(() => document.title), '数林小径', 'the kept site, with no server');
 
-        // A new build: another title, and the service worker that the build makes for it.
+        // The network takes the requests and never answers: the kept site starts without it.
+        const silent = await silentServer(http.port);
+        t.after(() => silent.close());
+        const started = Date.now();
+        await page.reload();
+        await windowOnScreen(page, 'Form1');
+        const waited = Date.now() - started;
+        assert.ok(waited < 3000, `the kept site started after ${waited} ms on a network that never answers`);
+        await silent.close();
+
+        // A new build: another title, and the service worker that the build makes for it.  The
+        // first visit after it is published starts from the kept site while the browser fetches
+        // the new build; the second shows it.
         const index = join(copy, 'index.html');
         writeFileSync(index, readFileSync(index, 'utf8').replace('<title>数林小径</title>', '<title>数林小径 新版</title>'));
         execFileSync(process.execPath, [join(import.meta.dirname, '../../../platform/web/pack.js'), 'offline', copy, join(import.meta.dirname, '../../../platform/web/sw.js')]);
         http = await serve({ root: copy, port: http.port });
         await page.reload();
         await windowOnScreen(page, 'Form1');
-        assert.equal(await page.evaluate(() => document.title), '数林小径 新版', 'the new build on the next visit');
+        assert.equal(await page.evaluate(() => document.title), '数林小径', 'the first visit after publishing, from the kept site');
         // Once the new worker has kept the new build, it is the only one kept.
         const version = readFileSync(join(copy, 'sw.js'), 'utf8').match(/"version":"([\w.-]+)"/)[1];
         await page.waitFor(async (kept) => (await caches.keys()).join() === kept, { timeout: 10000 }, 'shulin-' + version);
+        await page.reload();
+        await windowOnScreen(page, 'Form1');
+        assert.equal(await page.evaluate(() => document.title), '数林小径 新版', 'the new build on the second visit');
         await http.close();
         await page.reload();
         await windowOnScreen(page, 'Form1');
@@ -493,7 +518,7 @@ describe('sizes', () => {
         return total;
     }
     const cases = [
-        { name: 'the site, as transferred with gzip', size: () => transferred(site), limit: 220 * KiB },
+        { name: 'the site, as transferred with gzip', size: () => transferred(site), limit: 140 * KiB },
         { name: 'shulin.html', size: () => statSync(oneFile).size, limit: 400 * KiB },
     ];
     for (const c of cases) {

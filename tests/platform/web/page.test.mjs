@@ -253,6 +253,9 @@ describe('colours', () => {
 });
 
 describe('pictures', () => {
+    // The photograph is sent as lossy WebP within this bound of its bitmap, over every channel
+    // of every pixel (pack.js makes and checks it); the drill pictures are the bitmaps' pixels.
+    const PHOTO_BOUND = { psnr: 36, mean: 3 };
     // The window, its pictures' corner, and each picture with its file.
     const table = [
         ['Form1', [384, 8], [['Image1', 'photo']]],
@@ -260,7 +263,7 @@ describe('pictures', () => {
         ['Form3', [112, 280], [['Image1', 'wrong-b'], ['Image2', 'right-b']]],
     ];
     for (const [form, [left, top], shown] of table) {
-        test(`the pictures of ${form} are the files' pixels at their natural size, the right one above the wrong one`, async (t) => {
+        test(`the pictures of ${form} are the files' pixels at their natural size (the photograph within its bound), the right one above the wrong one`, async (t) => {
             const page = await openAt(t, form);
             const { client } = await windowBoxes(page, form);
             for (const [image, file] of shown) {
@@ -274,12 +277,27 @@ describe('pictures', () => {
                 const box = await controlBox(page, form, image);
                 assert.deepEqual([box.left, box.top, box.width, box.height], [left, top, bmp.width, bmp.height], image);
                 const shot = await screen(page);
-                let differ = 0;
-                for (let y = 0; y < bmp.height; ++y)
-                    for (let x = 0; x < bmp.width; ++x)
-                        if (shot.hex(client.left + left + x, client.top + top + y) !== bmp.hex(x, y))
+                let differ = 0, sum = 0, squares = 0;
+                for (let y = 0; y < bmp.height; ++y) {
+                    for (let x = 0; x < bmp.width; ++x) {
+                        const seen = shot.hex(client.left + left + x, client.top + top + y), kept = bmp.hex(x, y);
+                        if (seen !== kept)
                             ++differ;
-                assert.equal(differ, 0, `pixels of ${file}.bmp that differ on screen`);
+                        for (let c = 0; c < 6; c += 2) {
+                            const d = parseInt(seen.slice(c, c + 2), 16) - parseInt(kept.slice(c, c + 2), 16);
+                            sum += Math.abs(d);
+                            squares += d * d;
+                        }
+                    }
+                }
+                if (file === 'photo') {
+                    const n = bmp.width * bmp.height * 3;
+                    const psnr = 10 * Math.log10(255 * 255 * n / Math.max(squares, 1)), mean = sum / n;
+                    assert.ok(psnr >= PHOTO_BOUND.psnr && mean <= PHOTO_BOUND.mean,
+                        `the photograph on screen against photo.bmp: ${psnr.toFixed(2)} dB, mean error ${mean.toFixed(2)}`);
+                } else {
+                    assert.equal(differ, 0, `pixels of ${file}.bmp that differ on screen`);
+                }
             }
             if (form !== 'Form1')
                 assert.deepEqual(await visiblePictures(page, form), ['Image1', 'Image2']);
