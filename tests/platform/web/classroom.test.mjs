@@ -431,13 +431,17 @@ describe('offline and installable', () => {
         assert.equal(await page.evaluate(() => document.title), '数林小径', 'the kept site, with no server');
 
         // The network takes the requests and never answers: the kept site starts without it.
+        // The page's own timings say when each of its files arrived after the navigation began
+        // (the driver's reload may wait longer: WebKit's now and then waited for ten seconds).
         const silent = await silentServer(http.port);
         t.after(() => silent.close());
-        const started = Date.now();
         await page.reload();
         await windowOnScreen(page, 'Form1');
-        const waited = Date.now() - started;
-        assert.ok(waited < 3000, `the kept site started after ${waited} ms on a network that never answers`);
+        const arrived = await page.evaluate(() => [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
+            .map((e) => [e.name.replace(location.origin, ''), Math.round(e.responseEnd)]));
+        assert.ok(arrived.length > 1, 'the page timed its files');
+        const late = arrived.filter(([, at]) => !(at < 3000));
+        assert.deepEqual(late, [], 'files that came 3 s or more after the navigation began, on a network that never answers');
         await silent.close();
 
         // A new build: another title, and the service worker that the build makes for it.  The
