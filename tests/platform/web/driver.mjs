@@ -107,12 +107,19 @@ const servers = new Map();
 // if not there, and files whose extension is in untyped come as application/octet-stream, as
 // from a server that does not know them.  close() also drops the browser's open connections, so
 // that the server is gone at once.  In WebKit, every HTML page it sends carries first the
-// script that keeps the page's problems, then the preload of the tab that loads it.
+// script that keeps the page's problems, then, where a tab navigates to it, the preload of the
+// tab that loads it (a copy that a service worker fetches to keep gets none).
+const blankPath = '/.shulin-test/blank.html';
+
 export async function serve({ missing = [], untyped = [], root, port = 0 } = {}) {
     root ??= process.env.SHULIN_SITE;
     const state = { failed: [], preload: null };
     const server = createServer((request, response) => {
         const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+        if (engine === 'webkit' && path === blankPath) {
+            response.writeHead(200, { 'Content-Type': types['.html'] }).end('<!DOCTYPE html><title>blank</title><link rel="icon" href="data:,">');
+            return;
+        }
         const file = join(root, path.endsWith('/') ? path + 'index.html' : path);
         let body = null;
         if (!missing.includes(path) && file.startsWith(root)) {
@@ -124,7 +131,7 @@ export async function serve({ missing = [], untyped = [], root, port = 0 } = {})
             return;
         }
         if (engine === 'webkit' && extname(file) === '.html')
-            body = Buffer.from(injected(body.toString('utf8'), state.preload));
+            body = Buffer.from(injected(body.toString('utf8'), request.headers['sec-fetch-dest'] === 'document' ? state.preload : null));
         const type = untyped.includes(extname(file)) ? undefined : types[extname(file)];
         response.writeHead(200, { 'Content-Type': type || 'application/octet-stream' }).end(body);
     });
@@ -697,17 +704,37 @@ class WebKitPage {
         const state = servers.get(origin);
         if (state)
             state.preload = this.preload;
+        else if (this.preload)
+            throw new Error(`webkit runs a script before a page's own only on pages of serve(), not on ${url}`);
+        if (this.preload)
+            await this.forgetServiceWorkers(origin);
         await this.command('POST', '/url', { url });
         await this.afterLoad();
     }
 
     async reload() {
         await this.keep();
-        const state = servers.get(await this.evaluate(() => location.origin).catch(() => ''));
+        const origin = await this.evaluate(() => location.origin).catch(() => '');
+        const state = servers.get(origin);
         if (state)
             state.preload = this.preload;
+        if (state && this.preload)
+            await this.forgetServiceWorkers(origin);
         await this.command('POST', '/refresh', {});
         await this.afterLoad();
+    }
+
+    // Unregisters the service workers of origin (one of serve()'s), from a page of it, so that
+    // the tab's next page comes from the server with the tab's preload in it rather than from
+    // what a worker kept.
+    async forgetServiceWorkers(origin) {
+        const here = await this.evaluate(() => location.origin).catch(() => '');
+        if (here !== origin)
+            await this.command('POST', '/url', { url: origin + blankPath });
+        await this.evaluate(async () => {
+            for (const registration of await navigator.serviceWorker?.getRegistrations() ?? [])
+                await registration.unregister();
+        });
     }
 
     // Pages that no server of the tests sent keep their problems from now on.
