@@ -11,7 +11,8 @@
 //   can.taps                    taps and fingers reach the page as touches (in Firefox on a
 //                               viewport that is no touch screen: no ontouchstart, a fine pointer)
 //   can.preload                 open({ preload }) runs a script before the page's own (in WebKit
-//                               only on pages of serve(), which writes it into the HTML it sends)
+//                               only on pages of serve(), which writes it into the HTML it sends
+//                               a tab; the origin's service workers are unregistered first)
 //   can.problemsEverywhere      problems() hears every page's console and errors (in WebKit only
 //                               those of pages of serve(), and of other pages once they have loaded)
 //   can.platformFonts           fonts(selector) names the faces the engine drew a text in
@@ -57,8 +58,12 @@
 //                               resolves once the tab is gone (as after window.close())
 //   page.close()                closes the tab (again does nothing)
 //   decodePng(buffer), decodeBmp(buffer)
-//                               pixels: .width, .height, .hex(x, y) 'rrggbb', .count(l, t, w, h,
-//                               colour), .colours(l, t, w, h)
+//                               pixels: .width, .height, .hex(x, y) 'rrggbb', .at(x, y) [r, g, b],
+//                               .count(l, t, w, h, colour), .colours(l, t, w, h)
+//   encodePng(pixels, clip)     a PNG of the region clip {x, y, width, height} of pixels
+//
+// In WebKit, getBoundingClientRect inside an element that CSS zoom scales gives boxes that are
+// not where the engine draws them: tests click at page places with the desktop at scale 1.
 import { execFileSync, spawn } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
