@@ -362,7 +362,7 @@ function transferred(dir) {
 }
 const gz = (file) => gzipSync(readFileSync(join(site, file)), { level: 9 }).length;
 row('browser: the site as transferred with gzip, KiB (wasm; index.html with the page\'s style and scripts)',
-    `${f1(transferred(site) / KiB)} (${f1(gz('shulin.wasm') / KiB)}; ${f1(gz('index.html') / KiB)})`, '—', '—', '≤ 220', holds(transferred(site) <= 220 * KiB));
+    `${f1(transferred(site) / KiB)} (${f1(gz('shulin.wasm') / KiB)}; ${f1(gz('index.html') / KiB)})`, '—', '—', '≤ 140', holds(transferred(site) <= 140 * KiB));
 row('browser: shulin.html, KiB', f1(statSync(oneFile).size / KiB), '—', '—', '≤ 400', holds(statSync(oneFile).size <= 400 * KiB));
 
 // The engines one after the other, so that only one is ever busy; one that is not installed
