@@ -80,7 +80,10 @@ const http = createServer((request, response) => {
     if (path === '/snapshot.html') {
         body = snapshot;
     } else {
-        const root = path.startsWith('/bench/') ? benchDir : site;
+        // The bare page's fit.css and fit.js are the page's own, which the site has inside its
+        // index.html only.
+        const fit = path === '/fit.css' || path === '/fit.js';
+        const root = path.startsWith('/bench/') ? benchDir : fit ? join(benchDir, '../../platform/web') : site;
         if (path.startsWith('/bench/'))
             path = path.slice('/bench'.length);
         const file = join(root, path.endsWith('/') ? path + 'index.html' : path);
