@@ -53,7 +53,7 @@ $(grep -v '^ *ok .*# SKIP' "$log" | tail -60)"
 case "$mode" in
     site)
         run "$tests/e2e/pupil_run_web.test.mjs" "."
-        run "$tests/platform/web/classroom.test.mjs" "the site runs again with its server gone" "finds the site installable"
+        run "$tests/platform/web/classroom.test.mjs" "the kept site starts with its server gone" "finds the site installable"
         ;;
     one-file)
         run "$tests/platform/web/classroom.test.mjs" "pupil's way by taps on a phone on shulin.html from file://" \
