@@ -8,21 +8,15 @@ import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { decodePng, engine, launch, serve, sleep } from '../platform/web/driver.mjs';
+import { test } from 'node:test';
+import { withSiteAndBrowser } from '../platform/web/browser.mjs';
+import { decodePng, engine, sleep } from '../platform/web/driver.mjs';
 
 const MONEY_GREEN = 'c0dcc0', BLUE = '0000ff', RED = 'ff0000', WHITE = 'ffffff', FUCHSIA = 'ff00ff', AQUA = '00ffff',
     SKY_BLUE = 'a6caf0', BLACK = '000000', FACE = 'd4d0c8', SHADOW = '808080', DARK = '404040';
 
 let server, browser;
-before(async () => {
-    server = await serve();
-    browser = await launch();
-});
-after(async () => {
-    await browser?.close();
-    await server?.close();
-});
+withSiteAndBrowser((s, b) => { server = s; browser = b; });
 
 // The program's page in a new tab whose viewport just holds the desktop's windows, so that a
 // desktop pixel is a page pixel; closed when the test ends, however it ends.

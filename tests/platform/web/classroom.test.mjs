@@ -12,8 +12,9 @@ import { execFileSync } from 'node:child_process';
 import { createServer as createNetServer } from 'node:net';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { after, before, describe, test } from 'node:test';
-import { can, engine, launch, minWidth, serve, sleep } from './driver.mjs';
+import { describe, test } from 'node:test';
+import { withSiteAndBrowser } from './browser.mjs';
+import { can, engine, minWidth, serve, sleep } from './driver.mjs';
 
 const site = process.env.SHULIN_SITE;
 const oneFile = process.env.SHULIN_ONE_FILE;
@@ -21,14 +22,7 @@ if (!site || !oneFile)
     throw new Error('SHULIN_SITE and SHULIN_ONE_FILE name no site: run through CTest, or set them to build-web/site and build-web/shulin.html');
 
 let server, browser;
-before(async () => {
-    server = await serve();
-    browser = await launch();
-});
-after(async () => {
-    await browser?.close();
-    await server?.close();
-});
+withSiteAndBrowser((s, b) => { server = s; browser = b; });
 
 // The two ways the program reaches a pupil: the served site and the one file opened from disk.
 const sources = [

@@ -7,18 +7,12 @@
 // Chromium also names the platform's face.  Where the system lacks the layout's faces the page
 // tests see the bundled faces.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { can, launch, serve } from './driver.mjs';
+import { test } from 'node:test';
+import { withSiteAndBrowser } from './browser.mjs';
+import { can } from './driver.mjs';
 
 let server, browser;
-before(async () => {
-    server = await serve();
-    browser = await launch();
-});
-after(async () => {
-    await browser?.close();
-    await server?.close();
-});
+withSiteAndBrowser((s, b) => { server = s; browser = b; });
 
 const at = (form, control) => `[data-form="${form}"] [data-control="${control}"]`;
 const shown = (form, control) => `[data-form="${form}"]:not([hidden]) [data-control="${control}"]`;
