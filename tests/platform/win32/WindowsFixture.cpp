@@ -105,6 +105,17 @@ IAccessible* ClientObject(HWND window)
     return SUCCEEDED(result) ? accessible : nullptr;
 }
 
+int CharacterHeight(HFONT font)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading);
+}
+
 AccessibleChild AccessibleChildOf(HWND window, long child)
 {
     AccessibleChild found;

@@ -66,6 +66,9 @@ AccessibleChild AccessibleChildOf(HWND window, long child);
 // where there is none.
 IAccessible* ClientObject(HWND window);
 
+// The character height of font: without internal leading, as Font.Height counts it.
+int CharacterHeight(HFONT font);
+
 // The windows built from the program's three layouts, Form1 first (the main window), hidden.
 class WindowsTest : public ::testing::Test {
 protected:

@@ -32,18 +32,6 @@ std::string Name(const FormLayout& form, const ControlLayout& control)
     return std::string(form.name) + "." + std::string(control.name);
 }
 
-// The character height of font: without internal leading, as Font.Height counts it.
-int CharacterHeight(HFONT font)
-{
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return metrics.tmHeight - metrics.tmInternalLeading;
-}
-
 // 32-bit pixels, the top row first.
 struct Image {
     int width = 0, height = 0;

@@ -15,18 +15,6 @@
 namespace shulin::win32::testing {
 namespace {
 
-// The character height of font, internal leading not counted.
-long CharacterHeight(HFONT font)
-{
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return metrics.tmHeight - metrics.tmInternalLeading;
-}
-
 TEST(ControlFont, AMissingFaceGivesTheStandInOfItsKindAtTheLayoutsHeight)
 {
     TheApplication();
