@@ -296,7 +296,16 @@ class PuppeteerPage {
         return this.page.setViewport({ width, height, deviceScaleFactor: ratio, ...(touch ? { hasTouch: true, isMobile: true } : {}) });
     }
 
-    click(x, y) { return this.page.mouse.click(x, y); }
+    // A click whose handler closes the tab has done its work, though the tab is gone before it
+    // can answer for the button's release.
+    async click(x, y) {
+        try {
+            await this.page.mouse.click(x, y);
+        } catch (e) {
+            if (!await Promise.race([this.gone.then(() => true), sleep(1000).then(() => false)]))
+                throw e;
+        }
+    }
 
     async clickElement(selector) {
         const { x, y } = await this.evaluate(middleOf, selector);
