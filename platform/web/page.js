@@ -69,38 +69,114 @@ const ShulinPage = (() => {
     // Runs then once the browser has drawn its next frame: where a browser has no
     // requestIdleCallback, the nearest time at which work no longer delays what is on screen.
     const afterNextFrame = (then) => requestAnimationFrame(() => setTimeout(then, 0));
-
-    // The face choices of a hidden window, made in order when it is shown or once the page is
-    // idle, whichever comes first: no frame draws a hidden window's text, and the main window's
-    // first frame does not wait for the measurements of the windows behind it.
-    const pendingFaces = new Map(); // window -> [[element, text]]
+    // Runs then in a task of its own, as soon as the browser can.
+    function inNextTask(then) {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => then();
+        channel.port2.postMessage(null);
+    }
     const whenIdle = (then) => ('requestIdleCallback' in window ? requestIdleCallback(then) : afterNextFrame(then));
-    function chooseFaceIn(window, frame, element, text) {
+
+    // The page's work for each window (its controls, its texts' faces), done in the order that
+    // the program asked for it, so that a slow processor never spends long on it in one task:
+    // the main window's in slices of about SLICE_MS before the first frame, a hidden window's
+    // in the browser's idle time after it.  A window's frame is made at once, so that the
+    // desktop's extent is known from the start.  A call for a window whose controls are all made
+    // is done at once, and a face choice of a hidden window waits; a window shown after the
+    // first has its waiting work done at once as it shows, so that it replaces the window before
+    // it in one frame.
+    const SLICE_MS = 4;
+    const waiting = new Map(); // window -> [{ step, makes }], while it has work left
+    let firstShown = false; // a window has been shown
+    let firstShow = null; // the window shown first, while its work is left
+    let sliceAsked = false, idleAsked = false;
+    function askSlice() {
+        if (sliceAsked)
+            return;
+        sliceAsked = true;
+        inNextTask(() => {
+            sliceAsked = false;
+            work(firstShow, performance.now() + SLICE_MS);
+        });
+    }
+
+    // Does step for window after the work that waits for the window, once its turn comes.  makes
+    // says that what comes after it needs it done: a control made, a window shown.
+    function later(window, step, makes = true) {
+        if (!waiting.has(window)) {
+            waiting.set(window, []);
+            askIdle();
+        }
+        waiting.get(window).push({ step, makes });
+    }
+    // Does step for window now, or after what it may need.
+    function run(window, step) {
+        if ((waiting.get(window) || []).some((work) => work.makes))
+            later(window, step);
+        else
+            step();
+    }
+    // Chooses element's face for its text: at once where its window is on screen, else before the
+    // window shows, once for the text it then has.
+    function chooseFaceIn(window, frame, element) {
         if (!frame.hidden) {
-            chooseFace(element, text);
+            chooseFace(element, element.textContent);
             return;
         }
-        if (pendingFaces.size === 0)
-            whenIdle(chooseWaitingFaces);
-        if (!pendingFaces.has(window))
-            pendingFaces.set(window, []);
-        pendingFaces.get(window).push([element, text]);
-    }
-    function chooseFacesOf(window) {
-        const waiting = pendingFaces.get(window) || [];
-        pendingFaces.delete(window);
-        waiting.forEach(([element, text]) => chooseFace(element, text));
-    }
-    function chooseWaitingFaces() {
-        const next = pendingFaces.keys().next();
-        if (next.done)
+        if (element.shulinFaceWaits)
             return;
-        chooseFacesOf(next.value);
-        if (pendingFaces.size > 0)
-            whenIdle(chooseWaitingFaces);
+        element.shulinFaceWaits = true;
+        const choose = () => {
+            element.shulinFaceWaits = false;
+            chooseFace(element, element.textContent);
+        };
+        if (waiting.has(window))
+            waiting.get(window).unshift({ step: choose, makes: false }); // before the window shows
+        else
+            later(window, choose, false);
+    }
+    function askIdle() {
+        if (!idleAsked) {
+            idleAsked = true;
+            whenIdle((deadline) => {
+                idleAsked = false;
+                const left = deadline && deadline.timeRemaining ? Math.min(deadline.timeRemaining(), SLICE_MS) : SLICE_MS;
+                work(firstShow ?? waiting.keys().next().value, performance.now() + left);
+            });
+        }
+    }
+    // Does the work of window, then of the other windows, until it is done or the time end has
+    // come, then asks for the next slice of what is left.  The work of the window shown first
+    // ends the slice: the first frame comes before the hidden windows' work.
+    function work(window, end) {
+        while (window !== undefined && waiting.has(window)) {
+            const steps = waiting.get(window);
+            steps.shift().step();
+            if (steps.length === 0) {
+                waiting.delete(window);
+                if (window === firstShow) {
+                    firstShow = null;
+                    break;
+                }
+                window = waiting.keys().next().value;
+            }
+            if (performance.now() >= end)
+                break;
+        }
+        if (firstShow !== null)
+            askSlice();
+        else if (waiting.size > 0)
+            askIdle();
+    }
+    // Does every step that waits for window, at once.
+    function finish(window) {
+        const steps = waiting.get(window);
+        while (steps && steps.length > 0)
+            steps.shift().step();
+        waiting.delete(window);
     }
 
-    function applyFont(element) {
+    function applyFont(element, font) {
         element.shulinFont = { ...font, family: font.face };
         element.style.fontSize = font.pixels + 'px';
         element.style.lineHeight = font.pixels + 'px';
@@ -139,7 +215,7 @@ const ShulinPage = (() => {
         w.client.appendChild(element);
         w.controls[row] = element;
         if (element.shulinFont)
-            chooseFaceIn(window, w.frame, element, element.textContent);
+            chooseFaceIn(window, w.frame, element);
     }
 
     // Loads and decodes a picture once, keeping it under its name; settles either way.
@@ -182,43 +258,104 @@ const ShulinPage = (() => {
         });
     }
 
+    // What the calls below do once their window's turn comes.
+    function buildFrame(window, form, caption, left, top, width, height, background, hand, captionFace, captionStandIn) {
+        const frame = document.createElement('section');
+        frame.className = 'window';
+        frame.dataset.form = form;
+        frame.setAttribute('role', 'dialog');
+        frame.setAttribute('aria-labelledby', 'caption-' + window);
+        frame.tabIndex = -1;
+        frame.hidden = true;
+        place(frame, left, top);
+
+        const bar = document.createElement('div');
+        bar.className = 'titlebar';
+        const title = document.createElement('span');
+        title.className = 'caption';
+        title.id = 'caption-' + window;
+        title.textContent = caption;
+        title.shulinFont = { face: captionFace, standIn: captionStandIn, family: captionFace, bold: false, italic: false };
+        const close = document.createElement('button');
+        close.type = 'button';
+        close.className = 'close';
+        close.setAttribute('aria-label', '关闭');
+        close.tabIndex = -1;
+        close.addEventListener('mousedown', (event) => event.preventDefault());
+        close.addEventListener('click', () => deliver(CLOSE, window, 0));
+        bar.append(title, close);
+
+        const client = document.createElement('div');
+        client.className = 'client';
+        place(client, 0, 0, width, height);
+        client.style.background = background;
+        if (hand)
+            client.classList.add('hand');
+        frame.append(bar, client);
+        desktop.appendChild(frame);
+        windows.set(window, { frame, client, controls: [], timers: [] });
+        chooseFaceIn(window, frame, title);
+    }
+
+    function addLabel(window, row, control, left, top, width, height, autoSize, text, background, hand, visible, name, clickable, font) {
+        const label = document.createElement('div');
+        label.className = autoSize ? 'label' : 'label fixed';
+        if (autoSize)
+            place(label, left, top);
+        else
+            place(label, left, top, width, height);
+        label.style.background = background;
+        applyFont(label, font);
+        label.textContent = text;
+        if (clickable || name) {
+            label.setAttribute('role', clickable ? 'button' : 'img');
+            label.setAttribute('aria-label', name || text);
+            label.shulinNamed = name !== '';
+        }
+        addControl(window, row, control, label, hand, visible, clickable);
+    }
+
+    function addPicture(window, row, control, left, top, loaded, hand, visible, accessibleName, clickable) {
+        const picture = loaded.cloneNode();
+        picture.className = 'picture';
+        picture.alt = accessibleName;
+        picture.draggable = false;
+        place(picture, left, top);
+        addControl(window, row, control, picture, hand, visible, clickable);
+    }
+
+    function addButton(window, row, control, left, top, width, height, text, hand, visible, name, font) {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.className = 'button';
+        place(button, left, top, width, height);
+        applyFont(button, font);
+        button.textContent = text;
+        if (name)
+            button.setAttribute('aria-label', name);
+        addControl(window, row, control, button, hand, visible, true);
+    }
+
+    function showWindow(window) {
+        const w = windows.get(window);
+        w.frame.hidden = false;
+        desktop.appendChild(w.frame); // the window comes to the top
+        const first = w.controls.find((c) => c && c.tagName === 'BUTTON' && !c.hidden);
+        (first || w.frame).focus({ preventScroll: true });
+    }
+
+    function setText(window, row, text) {
+        const w = windows.get(window);
+        const element = w.controls[row];
+        element.textContent = text;
+        chooseFaceIn(window, w.frame, element);
+        if (element.getAttribute('role') === 'button' && !element.shulinNamed)
+            element.setAttribute('aria-label', text);
+    }
+
     return {
         buildWindow(window, form, caption, left, top, width, height, background, hand, captionFace, captionStandIn) {
-            const frame = document.createElement('section');
-            frame.className = 'window';
-            frame.dataset.form = form;
-            frame.setAttribute('role', 'dialog');
-            frame.setAttribute('aria-labelledby', 'caption-' + window);
-            frame.tabIndex = -1;
-            frame.hidden = true;
-            place(frame, left, top);
-
-            const bar = document.createElement('div');
-            bar.className = 'titlebar';
-            const title = document.createElement('span');
-            title.className = 'caption';
-            title.id = 'caption-' + window;
-            title.textContent = caption;
-            title.shulinFont = { face: captionFace, standIn: captionStandIn, family: captionFace, bold: false, italic: false };
-            const close = document.createElement('button');
-            close.type = 'button';
-            close.className = 'close';
-            close.setAttribute('aria-label', '关闭');
-            close.tabIndex = -1;
-            close.addEventListener('mousedown', (event) => event.preventDefault());
-            close.addEventListener('click', () => deliver(CLOSE, window, 0));
-            bar.append(title, close);
-
-            const client = document.createElement('div');
-            client.className = 'client';
-            place(client, 0, 0, width, height);
-            client.style.background = background;
-            if (hand)
-                client.classList.add('hand');
-            frame.append(bar, client);
-            desktop.appendChild(frame);
-            windows.set(window, { frame, client, controls: [], timers: [] });
-            chooseFaceIn(window, frame, title, caption);
+            buildFrame(window, form, caption, left, top, width, height, background, hand, captionFace, captionStandIn);
         },
 
         setFont(face, standIn, pixels, bold, italic, colour) {
@@ -226,88 +363,65 @@ const ShulinPage = (() => {
         },
 
         addLabel(window, row, control, left, top, width, height, autoSize, text, background, hand, visible, name, clickable) {
-            const label = document.createElement('div');
-            label.className = autoSize ? 'label' : 'label fixed';
-            if (autoSize)
-                place(label, left, top);
-            else
-                place(label, left, top, width, height);
-            label.style.background = background;
-            applyFont(label);
-            label.textContent = text;
-            if (clickable || name) {
-                label.setAttribute('role', clickable ? 'button' : 'img');
-                label.setAttribute('aria-label', name || text);
-                label.shulinNamed = name !== '';
-            }
-            addControl(window, row, control, label, hand, visible, clickable);
+            const f = font;
+            later(window, () => addLabel(window, row, control, left, top, width, height, autoSize, text, background, hand, visible, name, clickable, f));
         },
 
         addPicture(window, row, control, left, top, name, hand, visible, accessibleName, clickable) {
             const loaded = pictures.get(name);
             if (!loaded)
                 return false;
-            const picture = loaded.cloneNode();
-            picture.className = 'picture';
-            picture.alt = accessibleName;
-            picture.draggable = false;
-            place(picture, left, top);
-            addControl(window, row, control, picture, hand, visible, clickable);
+            later(window, () => addPicture(window, row, control, left, top, loaded, hand, visible, accessibleName, clickable));
             return true;
         },
 
         addButton(window, row, control, left, top, width, height, text, hand, visible, name) {
-            const button = document.createElement('button');
-            button.type = 'button';
-            button.className = 'button';
-            place(button, left, top, width, height);
-            applyFont(button);
-            button.textContent = text;
-            if (name)
-                button.setAttribute('aria-label', name);
-            addControl(window, row, control, button, hand, visible, true);
+            const f = font;
+            later(window, () => addButton(window, row, control, left, top, width, height, text, hand, visible, name, f));
         },
 
         addTimer(window, timer, interval) {
-            windows.get(window).timers.push(setInterval(() => deliver(TICK, window, timer), interval));
+            later(window, () => windows.get(window).timers.push(setInterval(() => deliver(TICK, window, timer), interval)));
         },
 
         showWindow(window) {
-            const w = windows.get(window);
-            chooseFacesOf(window);
-            w.frame.hidden = false;
-            desktop.appendChild(w.frame); // the window comes to the top
-            const first = w.controls.find((c) => c && c.tagName === 'BUTTON' && !c.hidden);
-            (first || w.frame).focus({ preventScroll: true });
+            const first = !firstShown;
+            firstShown = true;
+            if (!waiting.has(window)) {
+                showWindow(window);
+            } else if (!first) {
+                later(window, () => showWindow(window));
+                finish(window);
+            } else {
+                later(window, () => showWindow(window));
+                firstShow = window;
+                askSlice();
+            }
         },
 
         hideWindow(window) {
-            windows.get(window).frame.hidden = true;
+            run(window, () => { windows.get(window).frame.hidden = true; });
         },
 
         destroyWindow(window) {
+            waiting.delete(window);
+            if (firstShow === window)
+                firstShow = null;
             const w = windows.get(window);
             if (!w)
                 return;
             w.timers.forEach(clearInterval);
-            pendingFaces.delete(window);
             w.frame.remove();
             windows.delete(window);
         },
 
         setText(window, row, text) {
-            const w = windows.get(window);
-            const element = w.controls[row];
-            element.textContent = text;
-            chooseFaceIn(window, w.frame, element, text);
-            if (element.getAttribute('role') === 'button' && !element.shulinNamed)
-                element.setAttribute('aria-label', text);
+            run(window, () => setText(window, row, text));
         },
 
         setVisible(window, row, visible) {
-            windows.get(window).controls[row].hidden = !visible;
+            run(window, () => { windows.get(window).controls[row].hidden = !visible; });
         },
-
         startLoop() {
             delivering = true;
         },
@@ -343,7 +457,7 @@ const ShulinPage = (() => {
             const faces = families.flatMap((family) => [family, family + ' Probe'])
                 .map((family) => document.fonts.load('16px ' + quoted(family)).catch(() => []));
             const images = names.map(decodePicture);
-            Promise.all([...faces, ...images]).then(() => program._shulin_start());
+            Promise.all([...faces, ...images]).then(() => inNextTask(() => program._shulin_start()));
         },
 
         // Starts the program, or says why it cannot start.
@@ -365,9 +479,10 @@ const ShulinPage = (() => {
             }
             const fail = (error) => this.reportFailure(String(error));
             // The module that compiled while the page loaded, made an instance with the
-            // program's imports.
+            // program's imports; the program runs in a task of its own.
             const instantiateWasm = (imports, receive) => {
                 compiling.then((module) => WebAssembly.instantiate(module, imports))
+                    .then((instance) => new Promise((resolve) => inNextTask(() => resolve(instance))))
                     .then((instance) => receive(instance)).catch(fail);
                 return {};
             };
