@@ -42,6 +42,13 @@ void HideForms()
     }
 }
 
+bool startFailed = false;
+
+// Creates the window numbered next (0 for Form1) and those after it, each in a turn of the
+// toolkit's loop of its own, then runs the loop; a window that cannot be built ends the
+// start-up as CreateForms does, reported.
+void CreateFormsFrom(int next);
+
 class Loop final : public LoopEvents {
 public:
     void LoopEnded() override { EndSequence(); }
@@ -109,20 +116,43 @@ void EndSequence()
     toolkit->Exit(EXIT_SUCCESS);
 }
 
-int RunProgram(Toolkit& on)
+namespace {
+
+void CreateFormsFrom(int next)
 {
-    toolkit = &on;
     try {
-        toolkit->Initialise();
-        CreateForms(*toolkit);
+        switch (next) {
+        case 0: CreateForm(Form1); break;
+        case 1: CreateForm(Form2); break;
+        default: CreateForm(Form3); break;
+        }
     } catch (const std::exception& error) {
         DestroyForms();
         toolkit->ReportStartupFailure(error.what());
+        startFailed = true;
+        return;
+    }
+    if (next < 2)
+        toolkit->Later([next] { CreateFormsFrom(next + 1); });
+    else
+        toolkit->Run(loop);
+}
+
+} // namespace
+
+int RunProgram(Toolkit& on)
+{
+    toolkit = &on;
+    ending = false;
+    startFailed = false;
+    try {
+        toolkit->Initialise();
+    } catch (const std::exception& error) {
+        toolkit->ReportStartupFailure(error.what());
         return EXIT_FAILURE;
     }
-
-    toolkit->Run(loop);
-    return EXIT_SUCCESS;
+    CreateFormsFrom(0);
+    return startFailed ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 } // namespace shulin

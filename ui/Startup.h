@@ -6,10 +6,13 @@ namespace shulin {
 
 class Form;
 
-// The program on a toolkit: sets the application up, creates the three windows and starts the
+// The program on a toolkit: sets the application up, creates the three windows as CreateForms
+// does, each in a turn of the toolkit's loop of its own (Toolkit::Later), and starts the
 // message loop; when the loop ends, the end sequence runs (EndSequence).  Returns 1 when the
 // toolkit or a window cannot start, which the toolkit reports; else 0 once Run has returned,
-// which a toolkit that owns its loop never does (its Exit ends the process first).
+// which a toolkit that owns its loop never does (its Exit ends the process first).  Where the
+// toolkit takes the later turns after this has returned, it returns 0 and a window that then
+// cannot be built is reported then.
 int RunProgram(Toolkit& toolkit);
 
 // Creates Form1, Form2 and Form3 in that order on toolkit, each hidden and holding its opening

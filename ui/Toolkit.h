@@ -2,6 +2,7 @@
 
 #include "Layout.h"
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -85,6 +86,12 @@ public:
     // once and hands out events from the platform's loop.  Precondition: the main window is
     // built.  Call once.
     virtual void Run(LoopEvents& loop) = 0;
+
+    // Runs step once, in a later turn of the loop than the caller's, after what the toolkit
+    // has waiting: start-up builds its windows one a turn, so that a page on a slow processor
+    // never spends long in one task.  A toolkit whose windows come on screen only once its loop
+    // runs runs step at once, which is the default.
+    virtual void Later(std::function<void()> step) { step(); }
 
     // Asks the loop to end, from inside an event's handler: once that handler has returned, no
     // further event reaches any window and the loop ends as for the main window's close.

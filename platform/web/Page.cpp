@@ -61,6 +61,10 @@ EM_JS(void, js_page_call, (int what, const char* text, int textLength), {
     calls[what](argument);
 });
 
+EM_JS(void, js_call_later, (), {
+    ShulinPage.callLater();
+});
+
 EM_JS(void, js_load_then_start, (const char* families, int familiesLength, const char* pictures,
     int picturesLength), {
     const list = (text, length) => UTF8ToString(text, length).split("\n").filter((name) => name !== "");
@@ -181,6 +185,11 @@ void ReportFailure(std::string_view reason)
 void ShowEnded()
 {
     PageCall(kShowEnded);
+}
+
+void CallLater()
+{
+    js_call_later();
 }
 
 void LoadThenStart(std::string_view families, std::string_view pictures)

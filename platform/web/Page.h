@@ -62,6 +62,9 @@ void ReportFailure(std::string_view reason);
 // The program has ended: the page tries to close itself, and where it stays, shows the launcher.
 void ShowEnded();
 
+// Asks the page to call shulin_later in a task of its own, once for each call.
+void CallLater();
+
 // Asks the page to load the faces and the pictures that the windows draw, then to call
 // shulin_start.  The lists are separated by newlines: faces as "family", pictures by name.
 void LoadThenStart(std::string_view families, std::string_view pictures);

@@ -5,6 +5,7 @@
 #include <emscripten/emscripten.h>
 
 #include <exception>
+#include <utility>
 
 namespace shulin {
 
@@ -32,6 +33,27 @@ void WebToolkit::Run(LoopEvents& loop)
     state_ = State::Running;
     main_->Show();
     page::StartLoop();
+}
+
+void WebToolkit::Later(std::function<void()> step)
+{
+    later_.push_back(std::move(step));
+    page::CallLater();
+}
+
+void WebToolkit::RunLater()
+{
+    if (later_.empty())
+        return;
+    const std::function<void()> step = std::move(later_.front());
+    later_.pop_front();
+    try {
+        step();
+    } catch (const std::exception& error) {
+        page::ReportError(error.what());
+    } catch (...) {
+        page::ReportError("an unknown error");
+    }
 }
 
 void WebToolkit::RequestEnd()

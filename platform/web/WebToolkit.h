@@ -3,6 +3,8 @@
 #include "Page.h"
 #include "Toolkit.h"
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,8 @@ public:
     std::unique_ptr<NativeWindow> BuildWindow(const FormLayout& layout, FormEvents& events, WindowRole role) override;
     // Shows the main window and lets the page's events in; returns at once.
     void Run(LoopEvents& loop) override;
+    // In a task of the page's own, after what the page has waiting.
+    void Later(std::function<void()> step) override;
     void RequestEnd() override;
     // A new tab of the browser, with no way back to this page.
     void OpenUrl(std::string_view url) override;
@@ -39,6 +43,9 @@ public:
     // error that escapes the handler goes to the console and the loop goes on.  Once the
     // handler has asked for the end, or the main window has closed, the loop ends.
     void Deliver(page::Event event, int window, int index);
+
+    // The page's turn for the oldest step that Later keeps.
+    void RunLater();
 
     // The window numbered number is gone.
     void Forget(int number);
@@ -57,6 +64,7 @@ private:
     LoopEvents* loop_ = nullptr;
     WebWindow* main_ = nullptr;
     std::vector<WebWindow*> windows_; // by number; null once destroyed
+    std::deque<std::function<void()>> later_;
 };
 
 } // namespace shulin

@@ -65,22 +65,33 @@ const ShulinFit = (() => {
     }
 
     // A window made changes the extent; one shown, hidden or destroyed does not (the page brings
-    // a window to the top by adding it to the desktop again).
+    // a window to the top by adding it to the desktop again).  The extent is measured before the
+    // next frame is drawn, or when it is asked for, whichever comes first: reading the styles
+    // lays them out, which the frame does anyway, so the task that made the windows stays short.
     const known = new Set();
-    new MutationObserver(() => {
+    let changed = false;
+    function settle() {
+        if (!changed)
+            return;
+        changed = false;
         const frames = [...desktop.querySelectorAll('.window')];
         if (frames.every((frame) => known.has(frame)))
             return;
         frames.forEach((frame) => known.add(frame));
         extent = measure(frames);
         fit();
+    }
+    new MutationObserver(() => {
+        if (!changed)
+            requestAnimationFrame(settle);
+        changed = true;
     }).observe(desktop, { childList: true });
 
-    window.addEventListener('resize', fit);
+    window.addEventListener('resize', () => { settle(); fit(); });
     // Moved to a screen of another pixel ratio, the viewport may keep its size.
     (function watchRatio() {
         matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)')
-            .addEventListener('change', () => { fit(); watchRatio(); }, { once: true });
+            .addEventListener('change', () => { settle(); fit(); watchRatio(); }, { once: true });
     })();
 
     // Only the first finger on the screen clicks: a second finger's tap, made while the first
@@ -105,7 +116,7 @@ const ShulinFit = (() => {
 
     return {
         // The scale of a desktop pixel in CSS pixels, and the desktop's extent at scale 1.
-        get scale() { return scale; },
-        get extent() { return extent && { ...extent }; },
+        get scale() { settle(); return scale; },
+        get extent() { settle(); return extent && { ...extent }; },
     };
 })();

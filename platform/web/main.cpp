@@ -48,6 +48,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void shulin_event(int event, int window, int ind
     toolkit.Deliver(static_cast<shulin::page::Event>(event), window, index);
 }
 
+// The page's turn for a step that the toolkit put off; see WebToolkit::Later.
+extern "C" EMSCRIPTEN_KEEPALIVE void shulin_later()
+{
+    toolkit.RunLater();
+}
+
 // Called by the page once the faces and the pictures are loaded: starts the program, whose
 // loop then runs in the page's.
 extern "C" EMSCRIPTEN_KEEPALIVE void shulin_start()

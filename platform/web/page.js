@@ -450,6 +450,11 @@ const ShulinPage = (() => {
                 window.close();
         },
 
+        // Calls the program's shulin_later in a task of its own.
+        callLater() {
+            inNextTask(() => program._shulin_later());
+        },
+
         // Loads the bundled faces (with their probes) and the pictures, then starts the program:
         // no frame shows a window before its text and pictures can be drawn.
         loadThenStart(module, families, names) {

@@ -130,6 +130,25 @@ void RecordingToolkit::OpenUrl(std::string_view url)
     log.push_back("open " + std::string(url) + " owned by " + std::string(main_->name()));
 }
 
+void RecordingToolkit::Later(std::function<void()> step)
+{
+    if (!platformLoop) {
+        step();
+        return;
+    }
+    later_.push_back(std::move(step));
+}
+
+bool RecordingToolkit::RunLater()
+{
+    if (later_.empty())
+        return false;
+    const std::function<void()> step = std::move(later_.front());
+    later_.pop_front();
+    step();
+    return true;
+}
+
 void RecordingToolkit::ReportStartupFailure(std::string_view reason)
 {
     log.push_back("report " + std::string(reason));

@@ -55,9 +55,13 @@ public:
     std::function<void(const RecordedWindow&)> onBuilt;
 
     // Whether the loop belongs to the platform, as a web page's does: Run starts it and
-    // returns at once, the test delivers the events, and Exit returns.  Otherwise Run runs
-    // the script and Exit throws ProgramEnded.
+    // returns at once, the test delivers the events, Later keeps its steps for RunLater, and
+    // Exit returns.  Otherwise Run runs the script, Later runs its step at once and Exit
+    // throws ProgramEnded.
     bool platformLoop = false;
+
+    // Runs the oldest step that Later keeps; false when none is kept.
+    bool RunLater();
 
     // What the pupil and the desktop do while Run's loop runs, one action after the other.
     // The loop ends when the main window closes or the program asks for its end; if the
@@ -91,6 +95,7 @@ public:
     void Initialise() override;
     std::unique_ptr<NativeWindow> BuildWindow(const FormLayout& layout, FormEvents& events, WindowRole role) override;
     void Run(LoopEvents& loop) override;
+    void Later(std::function<void()> step) override;
     void RequestEnd() override;
     void OpenUrl(std::string_view url) override;
     void ReportStartupFailure(std::string_view reason) override;
@@ -107,6 +112,7 @@ private:
     RecordedWindow* main_ = nullptr;
     LoopEvents* loop_ = nullptr;
     bool looping_ = false;
+    std::deque<std::function<void()>> later_;
 };
 
 // The keys whose values differ between two screens, as "key: before -> after", in key order;

@@ -80,7 +80,8 @@ TEST(StartupTest, startUpShouldCreateTheMainWindowFirstAndEveryWindowHidden)
 // Runs the program on toolkit with a script of steps: "click Form1.Label2", "close Form2",
 // "tick" (Timer1), "late" (logs "late": the program was still running).  The log has
 // "return <code>" when RunProgram returns.  On a toolkit whose loop belongs to the platform,
-// the steps come after RunProgram has returned, as long as the loop runs.
+// the turns that the toolkit put off and then the steps come after RunProgram has returned, the
+// steps as long as the loop runs.
 void RunScripted(RecordingToolkit& toolkit, const std::vector<std::string>& steps)
 {
     for (const std::string& step : steps) {
@@ -99,6 +100,8 @@ void RunScripted(RecordingToolkit& toolkit, const std::vector<std::string>& step
     }
     try {
         toolkit.log.push_back("return " + std::to_string(RunProgram(toolkit)));
+        while (toolkit.RunLater()) {
+        }
         for (std::size_t i = 0; toolkit.platformLoop && toolkit.looping() && i < toolkit.script.size(); ++i)
             toolkit.script[i]();
     } catch (const ProgramEnded&) {
@@ -129,9 +132,10 @@ TEST_P(EndingTest, everyWayOfEndingShouldDestroyTheWindowsLastFirstAndEndWithZer
 
     RunScripted(toolkit, row.steps);
 
-    std::vector<std::string> expected{"initialise", "build Form1", "build Form2", "build Form3", "show Form1"};
-    if (platformLoop)
-        expected.push_back("return 0");
+    // On a platform's loop, each window after the first is built in a later turn.
+    std::vector<std::string> expected = platformLoop
+        ? std::vector<std::string>{"initialise", "build Form1", "return 0", "build Form2", "build Form3", "show Form1"}
+        : std::vector<std::string>{"initialise", "build Form1", "build Form2", "build Form3", "show Form1"};
     expected.insert(expected.end(), row.log.begin(), row.log.end());
     EXPECT_EQ(toolkit.log, expected);
     EXPECT_EQ(Form1, nullptr);
@@ -172,6 +176,7 @@ struct FailureRow {
     std::string unbuildableWindow;
     std::vector<std::string> log; // but for the report
     std::string reason;           // what the one report says
+    bool platformLoop = false;
 
     friend void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
 };
@@ -179,7 +184,8 @@ struct FailureRow {
 class StartFailureTest : public testing::TestWithParam<FailureRow> {};
 
 // A start that fails reports the failure once and ends with 1 before any window comes on
-// screen, the windows built so far destroyed, the last first.
+// screen (on a platform's loop, whose start-up has returned 0 by then, it ends no less), the
+// windows built so far destroyed, the last first.
 TEST_P(StartFailureTest, failedStartShouldReportOnceDestroyWhatWasBuiltAndEndWithOne)
 {
     const FailureRow& row = GetParam();
@@ -187,6 +193,7 @@ TEST_P(StartFailureTest, failedStartShouldReportOnceDestroyWhatWasBuiltAndEndWit
     FormsGuard guard;
     toolkit.initialiseFailure = row.initialiseFailure;
     toolkit.unbuildableWindow = row.unbuildableWindow;
+    toolkit.platformLoop = row.platformLoop;
 
     RunScripted(toolkit, {"late"});
 
@@ -214,7 +221,11 @@ INSTANTIATE_TEST_SUITE_P(Failures, StartFailureTest,
         FailureRow{"subtractionWindowCannotBeBuiltAfterTheOthers", "", "Form3",
             {"initialise", "build Form1", "build Form2", "cannot build Form3", "destroy Form2", "destroy Form1",
                 "return 1"},
-            "the window Form3 cannot be built: its layout is broken"}),
+            "the window Form3 cannot be built: its layout is broken"},
+        // A page's start-up has returned by then: the failure is reported all the same.
+        FailureRow{"subtractionWindowCannotBeBuiltInALaterTurnOfAPlatformLoop", "", "Form3",
+            {"initialise", "build Form1", "return 0", "build Form2", "cannot build Form3", "destroy Form2", "destroy Form1"},
+            "the window Form3 cannot be built: its layout is broken", true}),
     [](const testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
 
 using EndRequestTest = WindowsTest;
