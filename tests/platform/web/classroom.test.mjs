@@ -122,6 +122,7 @@ const cannot = {
     tap: `${engine} cannot tap: its touches arrive as the mouse`,
     narrow: `${engine}'s window is at least ${minWidth} pixels wide`,
     install: `${engine} does not say whether it would install a site`,
+    slowDown: `${engine} cannot slow a tab down or see its long tasks`,
 };
 
 // The screens a class meets, in CSS pixels, with the device pixel ratios they come in.
@@ -496,6 +497,39 @@ describe('offline and installable', () => {
         const timed = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
         const asked = [...await page.requests(), ...timed].filter((u) => !u.startsWith('data:') && u !== url);
         assert.deepEqual(asked, []);
+    });
+});
+
+describe('a cheap phone', () => {
+    // The program's start-up on a processor four times slower, from the end of the page's
+    // DOMContentLoaded until the hidden windows are made and the greeting has stepped twice:
+    // the longest task of each start-up, and the best of up to five, since a busy machine
+    // lengthens the tasks of a run, while a task that is long by itself is long in every run.
+    test('on a processor four times slower, no task of the program\'s start-up lasts over 50 ms', { skip: !can.slowDown && cannot.slowDown }, async (t) => {
+        const longest = [];
+        for (let run = 0; run < 5 && !(Math.min(...longest) <= 50); ++run) {
+            const page = await browser.open('about:blank', {
+                width: 412, height: 823,
+                preload: () => {
+                    window.longTasks = [];
+                    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => [e.startTime, e.duration])))
+                        .observe({ type: 'longtask', buffered: true });
+                },
+            });
+            t.after(() => page.close());
+            await page.slowDown(4);
+            await page.goto(server.url);
+            await page.waitFor(() => document.querySelector('[data-form="Form3"] [data-control="Label20"]') !== null, { timeout: 20000 });
+            await sleep(1200);
+            const tasks = await page.evaluate(() => {
+                const parsed = performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd;
+                return window.longTasks.filter(([start]) => start >= parsed).map(([, duration]) => Math.round(duration));
+            });
+            longest.push(Math.max(0, ...tasks));
+            await page.close();
+        }
+        t.diagnostic(`the longest task of each start-up: ${longest.join(', ')} ms`);
+        assert.ok(Math.min(...longest) <= 50, `the longest task of each start-up: ${longest.join(', ')} ms`);
     });
 });
 

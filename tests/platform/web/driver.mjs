@@ -17,6 +17,8 @@
 //                               those of pages of serve(), and of other pages once they have loaded)
 //   can.platformFonts           fonts(selector) names the faces the engine drew a text in
 //   can.installability          installabilityErrors() is the engine's own verdict
+//   can.slowDown                slowDown(rate) makes a tab's processor slower, and the page's
+//                               PerformanceObserver sees long tasks
 //   minWidth                    the narrowest viewport the engine can have, CSS pixels
 //
 //   launch()                    starts the engine; one browser for a test file
@@ -54,6 +56,8 @@
 //   page.requests()             the addresses the tab asked for since it opened
 //   page.fonts(selector)        the faces the first element's text is drawn in (can.platformFonts)
 //   page.installabilityErrors() why the engine would not install the site (can.installability)
+//   page.slowDown(rate)         the tab runs as on a processor rate times slower, from now on
+//                               (can.slowDown)
 //   page.closed({ timeout = 10000 })
 //                               resolves once the tab is gone (as after window.close())
 //   page.close()                closes the tab (again does nothing)
@@ -84,6 +88,7 @@ export const can = {
     problemsEverywhere: engine !== 'webkit',
     platformFonts: engine === 'chromium',
     installability: engine === 'chromium',
+    slowDown: engine === 'chromium',
 };
 
 // MiniBrowser's window cannot be narrower.
@@ -374,6 +379,12 @@ class PuppeteerPage {
         } finally {
             await session.detach();
         }
+    }
+
+    async slowDown(rate) {
+        // The session stays: its end would end the slowing down.
+        this.slowSession = this.slowSession || await this.page.createCDPSession();
+        await this.slowSession.send('Emulation.setCPUThrottlingRate', { rate });
     }
 
     async installabilityErrors() {
@@ -897,6 +908,7 @@ class WebKitPage {
 
     fonts() { throw new Error('webkit does not say which faces it drew a text in'); }
     installabilityErrors() { throw new Error('webkit does not say whether it would install a site'); }
+    slowDown() { throw new Error('webkit cannot slow a tab down'); }
 
     async closed({ timeout = 10000 } = {}) {
         const end = Date.now() + timeout;
