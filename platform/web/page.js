@@ -258,7 +258,7 @@ const ShulinPage = (() => {
         });
     }
 
-    // What the calls below do once their window's turn comes.
+    // What the calls below do: a frame at once, the rest once its window's turn comes.
     function buildFrame(window, form, caption, left, top, width, height, background, hand, captionFace, captionStandIn) {
         const frame = document.createElement('section');
         frame.className = 'window';
