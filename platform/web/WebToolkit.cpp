@@ -43,10 +43,13 @@ void WebToolkit::Later(std::function<void()> step)
 
 void WebToolkit::RunLater()
 {
-    if (later_.empty())
+    if (nextLater_ == later_.size())
         return;
-    const std::function<void()> step = std::move(later_.front());
-    later_.pop_front();
+    const std::function<void()> step = std::move(later_[nextLater_++]);
+    if (nextLater_ == later_.size()) {
+        later_.clear();
+        nextLater_ = 0;
+    }
     try {
         step();
     } catch (const std::exception& error) {

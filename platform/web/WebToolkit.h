@@ -3,7 +3,7 @@
 #include "Page.h"
 #include "Toolkit.h"
 
-#include <deque>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -64,7 +64,8 @@ private:
     LoopEvents* loop_ = nullptr;
     WebWindow* main_ = nullptr;
     std::vector<WebWindow*> windows_; // by number; null once destroyed
-    std::deque<std::function<void()>> later_;
+    std::vector<std::function<void()>> later_; // from nextLater_ on, kept for RunLater
+    std::size_t nextLater_ = 0;
 };
 
 } // namespace shulin
