@@ -90,6 +90,7 @@ const ShulinPage = (() => {
     let firstShown = false; // a window has been shown
     let firstShow = null; // the window shown first, while its work is left
     let sliceAsked = false, idleAsked = false;
+    let idleHeld = false; // from the first show until its window's first frame is drawn
     function askSlice() {
         if (sliceAsked)
             return;
@@ -140,6 +141,8 @@ const ShulinPage = (() => {
             idleAsked = true;
             whenIdle((deadline) => {
                 idleAsked = false;
+                if (idleHeld)
+                    return; // asked again once the first window is drawn
                 const left = deadline && deadline.timeRemaining ? Math.min(deadline.timeRemaining(), SLICE_MS) : SLICE_MS;
                 work(firstShow ?? waiting.keys().next().value, performance.now() + left);
             });
@@ -156,7 +159,11 @@ const ShulinPage = (() => {
                 waiting.delete(window);
                 if (window === firstShow) {
                     firstShow = null;
-                    break;
+                    afterNextFrame(() => {
+                        idleHeld = false;
+                        askIdle();
+                    });
+                    return;
                 }
                 window = waiting.keys().next().value;
             }
@@ -395,6 +402,7 @@ const ShulinPage = (() => {
             } else {
                 later(window, () => showWindow(window));
                 firstShow = window;
+                idleHeld = true;
                 askSlice();
             }
         },
@@ -405,8 +413,10 @@ const ShulinPage = (() => {
 
         destroyWindow(window) {
             waiting.delete(window);
-            if (firstShow === window)
+            if (firstShow === window) {
                 firstShow = null;
+                idleHeld = false;
+            }
             const w = windows.get(window);
             if (!w)
                 return;
