@@ -42,19 +42,37 @@ void HideForms()
     }
 }
 
-bool startFailed = false;
-
-// Creates the window numbered next (0 for Form1) and those after it, each in a turn of the
-// toolkit's loop of its own, then runs the loop; a window that cannot be built ends the
-// start-up as CreateForms does, reported.
-void CreateFormsFrom(int next);
-
 class Loop final : public LoopEvents {
 public:
     void LoopEnded() override { EndSequence(); }
 };
 
 Loop loop;
+
+bool startFailed = false; // a window of this start-up could not be built
+
+// Creates the window numbered next (0 for Form1) and those after it, each in a turn of the
+// toolkit's loop of its own, then runs the loop; a window that cannot be built ends the
+// start-up as CreateForms does, reported.
+void CreateFormsFrom(int next)
+{
+    try {
+        switch (next) {
+        case 0: CreateForm(Form1); break;
+        case 1: CreateForm(Form2); break;
+        default: CreateForm(Form3); break;
+        }
+    } catch (const std::exception& error) {
+        DestroyForms();
+        toolkit->ReportStartupFailure(error.what());
+        startFailed = true;
+        return;
+    }
+    if (next < 2)
+        toolkit->Later([next] { CreateFormsFrom(next + 1); });
+    else
+        toolkit->Run(loop);
+}
 
 } // namespace
 
@@ -115,30 +133,6 @@ void EndSequence()
     DestroyForms();
     toolkit->Exit(EXIT_SUCCESS);
 }
-
-namespace {
-
-void CreateFormsFrom(int next)
-{
-    try {
-        switch (next) {
-        case 0: CreateForm(Form1); break;
-        case 1: CreateForm(Form2); break;
-        default: CreateForm(Form3); break;
-        }
-    } catch (const std::exception& error) {
-        DestroyForms();
-        toolkit->ReportStartupFailure(error.what());
-        startFailed = true;
-        return;
-    }
-    if (next < 2)
-        toolkit->Later([next] { CreateFormsFrom(next + 1); });
-    else
-        toolkit->Run(loop);
-}
-
-} // namespace
 
 int RunProgram(Toolkit& on)
 {
