@@ -171,7 +171,8 @@ function offline(site, template) {
     const line = /^const SITE = .*;$/m;
     if (!line.test(source))
         fail(template + ' has no line "const SITE = ...;"');
-    const site_ = JSON.stringify({ version, files: ['./', ...files] });
+    // The page is asked for as ./ alone: the worker keeps it under both names.
+    const site_ = JSON.stringify({ version, files: ['./', ...files.filter((file) => file !== 'index.html')] });
     fs.writeFileSync(path.join(site, 'sw.js'), source.replace(line, () => `const SITE = ${site_};`));
 }
 
@@ -202,8 +203,8 @@ const SMALL_PICTURE = 4096;
 // The page made from STAGE (index.html, the style sheets and scripts that it names, and the
 // program's shulin.js and shulin.wasm), with its style sheets and scripts inside it, and the
 // site's small pictures.  With everything, the program, the faces, every picture and the icons
-// go inside it too, and what only a served site can use, the manifest, the preloads and the
-// service worker, is left out: the page then runs from disk.
+// go inside it too, and what only a served site can use, the manifest, the preloads, the early
+// fetch of the program and the service worker, is left out: the page then runs from disk.
 function inlinePage(stage, site, everything) {
     let html = fs.readFileSync(path.join(stage, 'index.html'), 'utf8');
     const read = (file) => fs.readFileSync(path.join(stage, file), 'utf8');
@@ -233,6 +234,7 @@ function inlinePage(stage, site, everything) {
     if (everything) {
         html = html.replace(/<link rel="(?:manifest|apple-touch-icon|preload)"[^>]*>\n?/g, '');
         html = html.replace(/<!-- What the program loads before [^>]*-->\n/, '');
+        html = html.replace(/<script>\nconst SHULIN_PROGRAM = [\s\S]*?<\/script>\n/, '');
     }
     html = html.replace(/<link rel="stylesheet" href="([^"]+)">/g,
         (all, file) => `<style>\n${everything ? inlineUrls(takeFaces(read(file))) : read(file)}</style>`);

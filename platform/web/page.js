@@ -241,7 +241,8 @@ const ShulinPage = (() => {
 
     // The program compiles, and the bundled faces and the pictures that the page asks for at
     // once are decoded, while the rest of the page loads, rather than once the program asks.
-    const compiling = typeof WebAssembly === 'object' ? compile("shulin.wasm") : null;
+    const compiling = typeof WebAssembly === 'object'
+        ? compile(typeof SHULIN_PROGRAM === 'object' ? SHULIN_PROGRAM : fetch("shulin.wasm", { credentials: 'same-origin' })) : null;
     compiling?.catch(() => {}); // a failure is reported once the program would start
     document.fonts.forEach((face) => face.load().catch(() => {}));
     const inlined = typeof SHULIN_INLINED === 'object' ? Object.keys(SHULIN_INLINED) : [];
@@ -252,12 +253,13 @@ const ShulinPage = (() => {
             decodePicture(name[1]);
     }
 
-    // The program's module, compiled as its bytes arrive; where the server does not say that they
-    // are WebAssembly, or the browser cannot compile a stream, once they have all arrived.
-    function compile(url) {
-        return fetch(url, { credentials: 'same-origin' }).then((response) => {
+    // The program's module from the response that asked promises, compiled as its bytes arrive;
+    // where the server does not say that they are WebAssembly, or the browser cannot compile a
+    // stream, once they have all arrived.
+    function compile(asked) {
+        return asked.then((response) => {
             if (!response.ok)
-                throw new Error(url + ': ' + response.status + ' ' + response.statusText);
+                throw new Error('shulin.wasm: ' + response.status + ' ' + response.statusText);
             const copy = response.clone();
             const streaming = typeof WebAssembly.compileStreaming === 'function'
                 ? WebAssembly.compileStreaming(response) : Promise.reject(new Error('no compileStreaming'));

@@ -123,6 +123,7 @@ const cannot = {
     narrow: `${engine}'s window is at least ${minWidth} pixels wide`,
     install: `${engine} does not say whether it would install a site`,
     slowDown: `${engine} cannot slow a tab down or see its long tasks`,
+    httpCache: `${engine}'s automated session keeps no HTTP cache, so its service worker fetches the site again`,
 };
 
 // The screens a class meets, in CSS pixels, with the device pixel ratios they come in.
@@ -459,6 +460,36 @@ describe('offline and installable', () => {
         await page.reload();
         await windowOnScreen(page, 'Form1');
         assert.equal(await page.evaluate(() => document.title), '数林小径 新版', 'the new build kept');
+    });
+
+    // Over mobile data every byte counts: a first visit sends each file once, the page's own
+    // loads and the service worker's keeping of the site together, from a server that tells
+    // whether a file changed, as web hosts do.
+    test('a first visit sends each file of the site once' + (can.httpCache ? '' : ` (the page's own loads alone: ${cannot.httpCache})`), async (t) => {
+        const sentTwice = (http) => Object.entries(http.sent()).filter(([, times]) => times > 1);
+
+        // The page alone, its service worker never registered.
+        const alone = await serve();
+        t.after(() => alone.close());
+        const page = await browser.open(alone.url, {
+            width: 1366, height: 768,
+            preload: () => { if (navigator.serviceWorker) navigator.serviceWorker.register = () => new Promise(() => {}); },
+        });
+        t.after(() => page.close());
+        await windowOnScreen(page, 'Form1');
+        await page.waitFor(() => document.readyState === 'complete' && document.querySelectorAll('.window [data-control]').length > 40);
+        assert.equal(alone.sent()['/shulin.wasm'], 1, 'times the program was sent');
+        assert.deepEqual(sentTwice(alone), [], 'files the page alone was sent more than once');
+        if (!can.httpCache)
+            return;
+
+        // The page with its service worker, until the worker has kept the site.
+        const kept = await serve();
+        t.after(() => kept.close());
+        const keeping = await openAt(t, kept.url, { width: 1366, height: 768 });
+        await keeping.waitFor(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+        assert.ok(kept.sent()['/fonts/OFL.txt'] === 1, 'the worker kept the site');
+        assert.deepEqual(sentTwice(kept), [], 'files sent more than once in a first visit');
     });
 
     test('the engine finds the site installable', { skip: !can.installability && cannot.install }, async (t) => {

@@ -19,6 +19,8 @@
 //   can.installability          installabilityErrors() is the engine's own verdict
 //   can.slowDown                slowDown(rate) makes a tab's processor slower, and the page's
 //                               PerformanceObserver sees long tasks
+//   can.httpCache               a tab keeps what a server sent in the HTTP cache, and asks the
+//                               server whether it changed (WebKit's automated session keeps none)
 //   minWidth                    the narrowest viewport the engine can have, CSS pixels
 //
 //   launch()                    starts the engine; one browser for a test file
@@ -70,6 +72,7 @@
 // not where the engine draws them: tests click at page places with the desktop at scale 1.
 import { execFileSync, spawn } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
@@ -89,6 +92,7 @@ export const can = {
     platformFonts: engine === 'chromium',
     installability: engine === 'chromium',
     slowDown: engine === 'chromium',
+    httpCache: engine !== 'webkit',
 };
 
 // MiniBrowser's window cannot be narrower.
@@ -115,8 +119,10 @@ const servers = new Map();
 
 // Serves root on 127.0.0.1 at port (by default a free one); the paths in missing answer 404, as
 // if not there, and files whose extension is in untyped come as application/octet-stream, as
-// from a server that does not know them.  close() also drops the browser's open connections, so
-// that the server is gone at once.  In WebKit, every HTML page it sends carries first the
+// from a server that does not know them.  As a web host does, it tags each file with its
+// contents (ETag) and answers a request for an unchanged file without sending it again (304);
+// sent() says how many times it sent each path's bytes.  close() also drops the browser's open
+// connections, so that the server is gone at once.  In WebKit, every HTML page it sends carries first the
 // script that keeps the page's problems, then, where a tab navigates to it, the preload of the
 // tab that loads it (a copy that a service worker fetches to keep gets none).
 const blankPath = '/.shulin-test/blank.html';
@@ -124,6 +130,7 @@ const blankPath = '/.shulin-test/blank.html';
 export async function serve({ missing = [], untyped = [], root, port = 0 } = {}) {
     root ??= process.env.SHULIN_SITE;
     const state = { failed: [], preload: null };
+    const sent = new Map(); // path -> times its bytes were sent
     const server = createServer((request, response) => {
         const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
         if (engine === 'webkit' && path === blankPath) {
@@ -143,7 +150,13 @@ export async function serve({ missing = [], untyped = [], root, port = 0 } = {})
         if (engine === 'webkit' && extname(file) === '.html')
             body = Buffer.from(injected(body.toString('utf8'), request.headers['sec-fetch-dest'] === 'document' ? state.preload : null));
         const type = untyped.includes(extname(file)) ? undefined : types[extname(file)];
-        response.writeHead(200, { 'Content-Type': type || 'application/octet-stream' }).end(body);
+        const tag = '"' + createHash('sha256').update(body).digest('base64url').slice(0, 16) + '"';
+        if (request.headers['if-none-match'] === tag) {
+            response.writeHead(304, { ETag: tag }).end();
+            return;
+        }
+        sent.set(path, (sent.get(path) || 0) + 1);
+        response.writeHead(200, { 'Content-Type': type || 'application/octet-stream', ETag: tag }).end(body);
     });
     await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
     const origin = `http://127.0.0.1:${server.address().port}`;
@@ -151,6 +164,7 @@ export async function serve({ missing = [], untyped = [], root, port = 0 } = {})
     return {
         url: origin + '/',
         port: server.address().port,
+        sent: () => Object.fromEntries(sent),
         close: () => new Promise((r) => {
             servers.delete(origin);
             server.closeAllConnections();
