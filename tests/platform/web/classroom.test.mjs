@@ -488,7 +488,7 @@ describe('offline and installable', () => {
         t.after(() => kept.close());
         const keeping = await openAt(t, kept.url, { width: 1366, height: 768 });
         await keeping.waitFor(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
-        assert.ok(kept.sent()['/fonts/OFL.txt'] === 1, 'the worker kept the site');
+        assert.equal(kept.sent()['/fonts/OFL.txt'], 1, 'the worker kept the site');
         assert.deepEqual(sentTwice(kept), [], 'files sent more than once in a first visit');
     });
 

@@ -122,9 +122,9 @@ const servers = new Map();
 // from a server that does not know them.  As a web host does, it tags each file with its
 // contents (ETag) and answers a request for an unchanged file without sending it again (304);
 // sent() says how many times it sent each path's bytes.  close() also drops the browser's open
-// connections, so that the server is gone at once.  In WebKit, every HTML page it sends carries first the
-// script that keeps the page's problems, then, where a tab navigates to it, the preload of the
-// tab that loads it (a copy that a service worker fetches to keep gets none).
+// connections, so that the server is gone at once.  In WebKit, every HTML page it sends carries
+// first the script that keeps the page's problems, then, where a tab navigates to it, the
+// preload of the tab that loads it (a copy that a service worker fetches to keep gets none).
 const blankPath = '/.shulin-test/blank.html';
 
 export async function serve({ missing = [], untyped = [], root, port = 0 } = {}) {
