@@ -4,7 +4,9 @@
 #include "Unit2.h"
 #include "Unit3.h"
 
+#include <cstddef>
 #include <cstdlib>
+#include <iterator>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -49,26 +51,30 @@ public:
 
 Loop loop;
 
+// The windows in the order they are created; the first is the main window.
+void (*const kCreateSteps[])() = {
+    [] { CreateForm(Form1); },
+    [] { CreateForm(Form2); },
+    [] { CreateForm(Form3); },
+};
+constexpr std::size_t kForms = std::size(kCreateSteps);
+
 bool startFailed = false; // a window of this start-up could not be built
 
-// Creates the window numbered next (0 for Form1) and those after it, each in a turn of the
-// toolkit's loop of its own, then runs the loop; a window that cannot be built ends the
-// start-up as CreateForms does, reported.
-void CreateFormsFrom(int next)
+// Creates the window numbered next and those after it, each in a turn of the toolkit's loop of
+// its own, then runs the loop; a window that cannot be built ends the start-up as CreateForms
+// does, reported.  Precondition: next < kForms.
+void CreateFormsFrom(std::size_t next)
 {
     try {
-        switch (next) {
-        case 0: CreateForm(Form1); break;
-        case 1: CreateForm(Form2); break;
-        default: CreateForm(Form3); break;
-        }
+        kCreateSteps[next]();
     } catch (const std::exception& error) {
         DestroyForms();
         toolkit->ReportStartupFailure(error.what());
         startFailed = true;
         return;
     }
-    if (next < 2)
+    if (next + 1 < kForms)
         toolkit->Later([next] { CreateFormsFrom(next + 1); });
     else
         toolkit->Run(loop);
@@ -90,9 +96,8 @@ void CreateForms(Toolkit& on)
 {
     toolkit = &on;
     ending = false;
-    CreateForm(Form1);
-    CreateForm(Form2);
-    CreateForm(Form3);
+    for (const auto create : kCreateSteps)
+        create();
 }
 
 Form* MainForm()
